@@ -1,0 +1,16 @@
+// Loading FARM.SHP and FARM.PAL from the current directory, setting the
+// palette and cutting the sprite table from the hidden page.
+#pragma once
+
+namespace haybop {
+
+inline constexpr const char* kArtworkPictureFile = "FARM.SHP";
+inline constexpr const char* kArtworkPaletteFile = "FARM.PAL";
+
+// Reads both files (the built-in copies stand in for a file that is missing
+// or not valid), sets the palette, fills the sprite table; page 0 in use after.
+void LoadArtwork();
+// Fills the sprite table from page 1; leaves page 1 in use.
+void CutSprites();
+
+}  // namespace haybop

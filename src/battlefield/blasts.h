@@ -1,0 +1,13 @@
+// What a cow does when it comes down: the crater, the barn blast with the
+// reaction portraits, and the loser's last moments.
+#pragma once
+
+#include <cstdint>
+
+namespace haybop {
+
+void GroundBlast(int x, int y, int shooter);
+void BarnBlast(int x, int y, int shooter);
+void LoserAnimation(std::uint16_t danScore, std::uint16_t stanScore);
+
+}  // namespace haybop
