@@ -1,0 +1,132 @@
+#include "device/virtual/virtual_platform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "device/graph.h"
+#include "device/present.h"
+#include "device/virtual/png.h"
+
+namespace haybop {
+
+namespace {
+constexpr std::uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
+}  // namespace
+
+VirtualPlatform::VirtualPlatform() = default;
+VirtualPlatform::~VirtualPlatform() = default;
+
+void VirtualPlatform::QueueKey(std::uint8_t code, std::optional<std::uint64_t> atMs) {
+  // Keys arrive in typing order, so a key never arrives before the one typed ahead of it.
+  std::uint64_t arrival = atMs.value_or(nowMs_);
+  if (!keys_.empty()) arrival = std::max(arrival, keys_.back().atMs);
+  keys_.push_back({arrival, code});
+}
+
+void VirtualPlatform::QueueText(std::string_view text, std::optional<std::uint64_t> atMs) {
+  for (char ch : text) QueueKey(static_cast<std::uint8_t>(ch), atMs);
+}
+
+void VirtualPlatform::QueueExtended(std::uint8_t scan, std::optional<std::uint64_t> atMs) {
+  QueueKey(0, atMs);
+  QueueKey(scan, atMs);
+}
+
+void VirtualPlatform::CheckClose() {
+  if (closeAtMs_ && nowMs_ >= *closeAtMs_) {
+    closeAtMs_.reset();
+    throw ProgramExit{0};
+  }
+}
+
+void VirtualPlatform::AdvanceToKey() {
+  CheckClose();
+  if (keys_.empty()) {
+    if (closeAtMs_) {
+      nowMs_ = std::max(nowMs_, *closeAtMs_);
+      CheckClose();
+    }
+    throw KeysExhausted{nowMs_};
+  }
+  const std::uint64_t arrival = keys_.front().atMs;
+  if (closeAtMs_ && *closeAtMs_ <= arrival) {
+    nowMs_ = std::max(nowMs_, *closeAtMs_);
+    CheckClose();
+  }
+  nowMs_ = std::max(nowMs_, arrival);
+}
+
+bool VirtualPlatform::OpenGraphics(std::string& reason) {
+  if (graphicsFailure_) {
+    reason = *graphicsFailure_;
+    return false;
+  }
+  graphicsOpen_ = true;
+  return true;
+}
+
+void VirtualPlatform::CloseGraphics() { graphicsOpen_ = false; }
+
+bool VirtualPlatform::KeyPressed() {
+  CheckClose();
+  return !keys_.empty() && keys_.front().atMs <= nowMs_;
+}
+
+std::uint8_t VirtualPlatform::ReadKey() {
+  AdvanceToKey();
+  const std::uint8_t code = keys_.front().code;
+  keys_.pop_front();
+  return code;
+}
+
+void VirtualPlatform::WaitForKey() { AdvanceToKey(); }
+
+void VirtualPlatform::StartTone(unsigned hz) { tones_.push_back({nowMs_, hz}); }
+void VirtualPlatform::StopTone() { tones_.push_back({nowMs_, 0}); }
+
+void VirtualPlatform::Delay(unsigned ms) {
+  nowMs_ += ms;
+  ++delayCount_;
+  if (onDelay_) onDelay_(nowMs_);
+  CheckClose();
+}
+
+std::uint32_t VirtualPlatform::HundredthsOfDay() {
+  if (hundredths_) return *hundredths_;
+  return static_cast<std::uint32_t>((nowMs_ / 10) % kHundredthsPerDay);
+}
+
+void VirtualPlatform::ClrScr() { console_.Clear(); }
+
+void VirtualPlatform::TextColor(int color) {
+  textColor_ = color;
+  console_.SetTextColor(color);
+}
+
+void VirtualPlatform::WriteLine(std::string_view text) {
+  console_.WriteLine(text);
+  consoleLines_.push_back({textColor_, std::string(text)});
+}
+
+bool VirtualPlatform::SavePng(const std::string& path, int page) const {
+  std::vector<std::uint32_t> argb(kPageBytes);
+  PageToArgb(GetScreen(), page, argb);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kPageBytes) * 3);
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    rgb[3 * i] = static_cast<std::uint8_t>(argb[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(argb[i]);
+  }
+  return WritePng(path, kScreenWidth, kScreenHeight, rgb);
+}
+
+ScopedVirtualPlatform::ScopedVirtualPlatform() {
+  InstallPlatform(&platform_);
+  int driver = EGA;
+  int mode = EGAHi;
+  InitGraph(driver, mode, "");
+}
+
+ScopedVirtualPlatform::~ScopedVirtualPlatform() { InstallPlatform(nullptr); }
+
+}  // namespace haybop
