@@ -1,0 +1,149 @@
+#include "screens/menu.h"
+
+#include <array>
+#include <string>
+
+#include "artwork/sprites.h"
+#include "device/graph.h"
+#include "device/keys.h"
+#include "sound/sound.h"
+
+namespace haybop {
+
+namespace {
+
+constexpr int kTextX = 155;
+constexpr int kPointerX = 125;
+constexpr int kPointerWidth = 17;
+constexpr int kPointerHeight = 12;
+constexpr int kItemGap = 50;
+constexpr int kFirstPointerY = 95;
+constexpr int kLastPointerY = 295;
+// The pointer sits this far below the top of its item's text.
+constexpr int kPointerDrop = 20;
+constexpr int kItemHeight = 40;
+
+constexpr int kFirstPlayerY = 75;
+constexpr int kComputerY = 125;
+constexpr int kPointsY = 175;
+constexpr int kSoundY = 225;
+constexpr int kBeginY = 275;
+
+// Black first, then blue one pixel right and down: the dark edge lifts the
+// big letters off the sky.
+void DrawItem(int y, const std::string& text) {
+  SetColor(0);
+  OutTextXY(kTextX, y, text);
+  SetColor(9);
+  OutTextXY(kTextX + 1, y + 1, text);
+}
+
+void RedrawItem(int y, const std::string& text) {
+  SetFillStyle(SolidFill, 1);
+  Bar(kTextX, y, GetMaxX() - 1, y + kItemHeight);
+  DrawItem(y, text);
+}
+
+std::string FirstPlayerText(std::uint8_t firstPlayer) {
+  return firstPlayer == 1 ? "Farmer Dan goes first" : "Farmer Stan goes first";
+}
+
+std::string ComputerText(std::uint8_t computerMode) {
+  switch (computerMode) {
+    case 1:
+      return "Computer is Farmer Dan";
+    case 2:
+      return "Computer is Farmer Stan";
+    default:
+      return "Two player game";
+  }
+}
+
+std::string PointsText(std::uint16_t points) {
+  return "Play to " + std::to_string(points) + " points";
+}
+
+std::string SoundText(bool on) { return on ? "Sound is on" : "Sound is off"; }
+
+void MovePointer(int& pointerY, int step) {
+  SetFillStyle(SolidFill, 1);
+  Bar(kPointerX, pointerY, kPointerX + kPointerWidth - 1, pointerY + kPointerHeight - 1);
+  pointerY += step;
+  if (pointerY < kFirstPointerY) pointerY = kLastPointerY;
+  if (pointerY > kLastPointerY) pointerY = kFirstPointerY;
+  PutSprite(kPointerX, pointerY, CowEast);
+}
+
+}  // namespace
+
+void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
+                 std::uint8_t& firstPlayer) {
+  FlushKeyboard();
+  firstPlayer = 1;
+  pointsToWin = 5;
+  computerMode = 0;
+  SoundOn = true;
+
+  const int maxX = GetMaxX();
+  const int maxY = GetMaxY();
+  SetFillStyle(SolidFill, 1);
+  Bar(0, 0, maxX, maxY);
+  SetColor(15);
+  Rectangle(0, 0, maxX, maxY);
+  PutSprite(25, 5, FaceDan);
+  PutSprite(maxX - 75, 5, FaceStan);
+  OutTextXY(7, 50, "Farmer Dan");
+  OutTextXY(maxX - 100, 50, "Farmer Stan");
+
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  const std::array<std::pair<int, std::string>, 5> items = {{
+      {kFirstPlayerY, FirstPlayerText(firstPlayer)},
+      {kComputerY, ComputerText(computerMode)},
+      {kPointsY, PointsText(pointsToWin)},
+      {kSoundY, SoundText(SoundOn)},
+      {kBeginY, "Begin"},
+  }};
+  SetColor(0);
+  for (const auto& [y, text] : items) OutTextXY(kTextX, y, text);
+  SetColor(9);
+  for (const auto& [y, text] : items) OutTextXY(kTextX + 1, y + 1, text);
+
+  int pointerY = kFirstPointerY;
+  PutSprite(kPointerX, pointerY, CowEast);
+  SetFillStyle(SolidFill, 1);
+
+  bool done = false;
+  while (!done) {
+    const GameKey key = ReadGameKey();
+    if (key.Extended()) {
+      if (key.scan == kScanUp) MovePointer(pointerY, -kItemGap);
+      if (key.scan == kScanDown) MovePointer(pointerY, kItemGap);
+      continue;
+    }
+    if (key.ch != kKeyEnter) continue;
+    switch (pointerY - kPointerDrop) {
+      case kFirstPlayerY:
+        firstPlayer = firstPlayer == 1 ? 2 : 1;
+        RedrawItem(kFirstPlayerY, FirstPlayerText(firstPlayer));
+        break;
+      case kComputerY:
+        computerMode = static_cast<std::uint8_t>(computerMode + 1 == 3 ? 0 : computerMode + 1);
+        RedrawItem(kComputerY, ComputerText(computerMode));
+        break;
+      case kPointsY:
+        pointsToWin = static_cast<std::uint16_t>(pointsToWin + 5 > 100 ? 5 : pointsToWin + 5);
+        RedrawItem(kPointsY, PointsText(pointsToWin));
+        break;
+      case kSoundY:
+        SoundOn = !SoundOn;
+        RedrawItem(kSoundY, SoundText(SoundOn));
+        break;
+      default:
+        done = true;
+        break;
+    }
+  }
+  SetTextStyle(DefaultFont, HorizDir, 1);
+}
+
+}  // namespace haybop
