@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace haybop {
 
@@ -35,6 +36,8 @@ struct Screen {
   TextStyle text{};
   bool graphicsOpen = false;
   int graphResult = 0;
+  // Why the last InitGraph failed, in the platform's words ("" after success).
+  std::string graphError;
   // Bumped on every palette change, so a presenter can cache its lookup table.
   std::uint32_t paletteVersion = 0;
 
