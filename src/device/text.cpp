@@ -89,31 +89,36 @@ void DrawClippedLine(Page& page, int x1, int y1, int x2, int y2, std::uint8_t co
   }
 }
 
-std::int64_t TriplexUnits(unsigned char ch) {
+// Each glyph advances by its own width rounded to whole pixels, so a letter
+// looks the same wherever it stands and a text drawn in pieces matches the
+// text drawn whole.
+std::int64_t TriplexAdvance(unsigned char ch, Ratio sx) {
   const StrokeGlyph* glyph = TriplexGlyph(ch);
   if (glyph == nullptr) glyph = TriplexGlyph(' ');
-  return glyph->right - glyph->left;
+  return Scaled(glyph->right - glyph->left, sx);
 }
 
 void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text, int size) {
   const Ratio sx = TriplexScaleX(size);
   const Ratio sy = TriplexScaleY(size);
   const int top = kTriplexStrokes.top;
-  // The cell's rows; a text wholly above or below the screen draws nothing.
+  // A text wholly above or below the screen draws nothing.
   const std::int64_t cellBottom = y + Scaled(kTriplexStrokes.bottom - top, sy);
   if (cellBottom < 0 || y >= kScreenHeight) return;
   Page& page = screen.Active();
   const std::uint8_t color = PenColor(screen);
 
-  std::int64_t units = 0;  // pen position in font units from x
+  std::int64_t penX = x;
   for (const char ch : text) {
     const unsigned char code = static_cast<unsigned char>(ch);
-    const std::int64_t advance = TriplexUnits(code);
-    const std::int64_t penX = x + Scaled(units, sx);
-    // Strokes never start left of the pen, so from here on all is off screen.
+    // Strokes never reach left of the pen, so from here on all is off screen.
     if (penX >= kScreenWidth) break;
+    const std::int64_t advance = TriplexAdvance(code, sx);
     const StrokeGlyph* glyph = TriplexGlyph(code);
-    if (glyph != nullptr && penX + Scaled(advance, sx) >= 0) {
+    if (glyph != nullptr && penX + advance >= 0) {
+      // Within a glyph of the screen now, so int holds every point.
+      const int left = static_cast<int>(penX);
+      const int cellTop = static_cast<int>(y);
       bool penDown = false;
       int lastX = 0, lastY = 0;
       for (const StrokePoint& point : TriplexPoints(*glyph)) {
@@ -121,9 +126,8 @@ void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string
           penDown = false;
           continue;
         }
-        // Within a few hundred pixels of the screen now, so int holds it.
-        const int px = static_cast<int>(x + Scaled(units + point.x - glyph->left, sx));
-        const int py = static_cast<int>(y + Scaled(point.y - top, sy));
+        const int px = left + static_cast<int>(Scaled(point.x - glyph->left, sx));
+        const int py = cellTop + static_cast<int>(Scaled(point.y - top, sy));
         if (penDown) {
           DrawClippedLine(page, lastX, lastY, px, py, color);
         } else {
@@ -134,7 +138,7 @@ void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string
         penDown = true;
       }
     }
-    units += advance;
+    penX += advance;
   }
 }
 
@@ -156,9 +160,8 @@ int TextWidth(std::string_view text) {
   const int size = EffectiveSize(style.size);
   std::int64_t width = 0;
   if (style.font == TriplexFont) {
-    std::int64_t units = 0;
-    for (const char ch : text) units += TriplexUnits(static_cast<unsigned char>(ch));
-    width = Scaled(units, TriplexScaleX(size));
+    const Ratio sx = TriplexScaleX(size);
+    for (const char ch : text) width += TriplexAdvance(static_cast<unsigned char>(ch), sx);
   } else {
     width = 8 * std::int64_t{size} * static_cast<std::int64_t>(text.size());
   }
