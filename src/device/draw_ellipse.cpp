@@ -23,6 +23,15 @@ namespace {
 __extension__ using Wide = unsigned __int128;
 
 Wide SquareRoot(Wide n) {
+  if (n < (Wide{1} << 62)) {
+    // Every circle on the screen lands here: a double's root is off by at
+    // most one and 64 bits hold the check.
+    const auto small = static_cast<std::uint64_t>(n);
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(small)));
+    while (root > 0 && root * root > small) --root;
+    while ((root + 1) * (root + 1) <= small) ++root;
+    return root;
+  }
   auto root = static_cast<Wide>(std::sqrt(static_cast<long double>(n)));
   while (root > 0 && root * root > n) --root;
   while ((root + 1) * (root + 1) <= n) ++root;
@@ -82,10 +91,15 @@ void DrawEllipse(int x, int y, int r, bool fill) {
   const std::int64_t cx = x;
   // Nothing to do when the ellipse lies wholly left or right of the screen.
   if (cx + r < 0 || cx - r > kScreenWidth - 1) return;
+  // Rows come in order of v, so a row's outer neighbour is the next row's width.
+  std::int64_t knownV = -1, knownWidth = 0;
   ForEachVisibleRow(y, rows.VerticalRadius(), [&](std::int64_t v, std::int64_t row) {
-    const std::int64_t width = rows.HalfWidth(v);
+    const std::int64_t width = v == knownV ? knownWidth : rows.HalfWidth(v);
+    const std::int64_t widthOut = rows.HalfWidth(v + 1);
+    knownV = v + 1;
+    knownWidth = widthOut;
     if (fill) DrawSpan(page, cx - width, cx + width, row, fillColor);
-    DrawOutlineRow(page, cx, row, width, rows.HalfWidth(v + 1), color);
+    DrawOutlineRow(page, cx, row, width, widthOut, color);
   });
 }
 
