@@ -50,8 +50,7 @@ std::optional<std::vector<std::uint8_t>> ReadStart(const char* name, std::size_t
   std::vector<std::uint8_t> bytes(size);
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::size_t>(file.gcount()) != size) {
-    problem = file.bad() ? "cannot be read"
-                         : "shorter than " + std::to_string(size) + " bytes";
+    problem = file.bad() ? "cannot be read" : "shorter than " + std::to_string(size) + " bytes";
     return std::nullopt;
   }
   return bytes;
@@ -78,8 +77,7 @@ PaletteRecord ToRecord(std::span<const std::uint8_t> bytes) {
 void DrawPicture() {
   const std::size_t size = ImageSize(0, 0, kPictureRight, kPictureBottom);
   std::string problem;
-  std::optional<std::vector<std::uint8_t>> buffer =
-      ReadStart(kArtworkPictureFile, size, problem);
+  std::optional<std::vector<std::uint8_t>> buffer = ReadStart(kArtworkPictureFile, size, problem);
   if (buffer && !HoldsWholePicture(*buffer)) {
     problem = "header is not 449 x 149";
     buffer.reset();

@@ -86,17 +86,17 @@ Grid ParseGrid(std::string_view text, const std::string& file, int width, int he
       }
     }
     if (line.size() != static_cast<std::size_t>(width)) {
-      throw SourceError{file, lineNumber,
-                        "expected " + std::to_string(width) + " pixels, found " +
-                            std::to_string(line.size())};
+      throw SourceError{
+          file, lineNumber,
+          "expected " + std::to_string(width) + " pixels, found " + std::to_string(line.size())};
     }
     for (char c : line) grid.pixels.push_back(static_cast<std::uint8_t>(HexValue(c)));
     ++rows;
   }
   if (rows != height) {
-    throw SourceError{file, 0,
-                      "expected " + std::to_string(height) + " rows of pixels, found " +
-                          std::to_string(rows)};
+    throw SourceError{
+        file, 0,
+        "expected " + std::to_string(height) + " rows of pixels, found " + std::to_string(rows)};
   }
   return grid;
 }
@@ -132,9 +132,9 @@ std::array<std::uint8_t, 16> ParsePalette(std::string_view text, const std::stri
     }
     const int value = ParseNumber(valueWord);
     if (value < 0 || value > 63) {
-      throw SourceError{file, lineNumber,
-                        "\"" + std::string(valueWord) +
-                            "\" is not an EGA colour value (a whole number 0-63)"};
+      throw SourceError{
+          file, lineNumber,
+          "\"" + std::string(valueWord) + "\" is not an EGA colour value (a whole number 0-63)"};
     }
     values[static_cast<std::size_t>(next++)] = static_cast<std::uint8_t>(value);
   }

@@ -80,9 +80,12 @@ TEST_P(ParsePaletteRejects, NamingTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParsePaletteRejects,
     testing::Values(
-        BadPalette{"0 0\n1 64\n", "palette.txt:2: \"64\" is not an EGA colour value (a whole number 0-63)"},
-        BadPalette{"0 -1\n", "palette.txt:1: \"-1\" is not an EGA colour value (a whole number 0-63)"},
-        BadPalette{"0 sky\n", "palette.txt:1: \"sky\" is not an EGA colour value (a whole number 0-63)"},
+        BadPalette{"0 0\n1 64\n",
+                   "palette.txt:2: \"64\" is not an EGA colour value (a whole number 0-63)"},
+        BadPalette{"0 -1\n",
+                   "palette.txt:1: \"-1\" is not an EGA colour value (a whole number 0-63)"},
+        BadPalette{"0 sky\n",
+                   "palette.txt:1: \"sky\" is not an EGA colour value (a whole number 0-63)"},
         BadPalette{"0 0\n2 0\n", "palette.txt:2: expected colour index 1, found \"2\""},
         BadPalette{"0\n", "palette.txt:1: expected \"index value\", found one word"},
         BadPalette{"0 1 2\n", "palette.txt:1: expected \"index value\", found more words"},
@@ -92,13 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeImage, WritesPlanesHighestFirstWithPaddingAndTrailer) {
   // 9 x 1: the ninth pixel spills into a second byte per plane.
   Grid g{9, 1, {0xf, 0x1, 0x2, 0x4, 0x8, 0x0, 0x0, 0x0, 0x9}};
-  const std::vector<std::uint8_t> expected = {
-      8, 0, 0, 0,     // width - 1, height - 1
-      0x88, 0x80,     // plane 3: pixels 0, 4 and 8
-      0x90, 0x00,     // plane 2: pixels 0, 3
-      0xa0, 0x00,     // plane 1: pixels 0, 2
-      0xc0, 0x80,     // plane 0: pixels 0, 1 and 8
-      0, 0};          // trailer
+  const std::vector<std::uint8_t> expected = {8,    0,    0, 0,  // width - 1, height - 1
+                                              0x88, 0x80,        // plane 3: pixels 0, 4 and 8
+                                              0x90, 0x00,        // plane 2: pixels 0, 3
+                                              0xa0, 0x00,        // plane 1: pixels 0, 2
+                                              0xc0, 0x80,        // plane 0: pixels 0, 1 and 8
+                                              0,    0};          // trailer
   EXPECT_EQ(EncodeImage(g), expected);
 }
 

@@ -28,12 +28,10 @@ constexpr std::uint8_t kSky = 1;
 
 // The source file of each sprite, in SpriteId order.
 constexpr std::array<const char*, haybop::kSpriteCount> kSpriteFiles = {
-    "barn_dan.txt",        "barn_stan.txt",        "face_dan.txt",
-    "face_dan_lost.txt",   "face_dan_won.txt",     "face_stan.txt",
-    "face_stan_lost.txt",  "face_stan_won.txt",    "face_dan_aiming.txt",
-    "face_dan_own_goal.txt", "face_dan_gloat.txt", "face_stan_aiming.txt",
-    "face_stan_own_goal.txt", "face_stan_gloat.txt", "cow_east.txt",
-    "cow_west.txt"};
+    "barn_dan.txt",           "barn_stan.txt",         "face_dan.txt",       "face_dan_lost.txt",
+    "face_dan_won.txt",       "face_stan.txt",         "face_stan_lost.txt", "face_stan_won.txt",
+    "face_dan_aiming.txt",    "face_dan_own_goal.txt", "face_dan_gloat.txt", "face_stan_aiming.txt",
+    "face_stan_own_goal.txt", "face_stan_gloat.txt",   "cow_east.txt",       "cow_west.txt"};
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,9 +86,10 @@ int Run(const std::filesystem::path& assets, const std::filesystem::path& outDir
              std::vector<std::uint8_t>(static_cast<std::size_t>(kSheetWidth) * kSheetHeight, kSky)};
   for (int id = 0; id < haybop::kSpriteCount; ++id) {
     const haybop::SpriteRect& r = haybop::kSpriteRects[static_cast<std::size_t>(id)];
-    const std::filesystem::path path = assets / "sprites" / kSpriteFiles[static_cast<std::size_t>(id)];
-    const Grid sprite = haybop::artc::ParseGrid(ReadText(path), path.string(), r.x2 - r.x1 + 1,
-                                                r.y2 - r.y1 + 1);
+    const std::filesystem::path path =
+        assets / "sprites" / kSpriteFiles[static_cast<std::size_t>(id)];
+    const Grid sprite =
+        haybop::artc::ParseGrid(ReadText(path), path.string(), r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
     haybop::artc::Place(sheet, sprite, r.x1, r.y1);
   }
 
