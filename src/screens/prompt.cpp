@@ -71,7 +71,9 @@ void ClearField(int x, int y, const SavedArea& overhang) {
   overhang.Restore();
 }
 
-bool IsEntryChar(std::uint8_t ch) { return (ch >= '0' && ch <= '9') || ch == '.'; }
+bool IsEntryChar(std::uint8_t ch) {
+  return (ch >= '0' && ch <= '9') || ch == '.';
+}
 
 void ReadField(int x, int y, double& value, const SavedArea& overhang) {
   FlushKeyboard();
@@ -123,7 +125,8 @@ std::optional<double> ConvertEntry(std::string_view text) {
   if (point != std::string_view::npos && text.find('.', point + 1) != std::string_view::npos) {
     return std::nullopt;
   }
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return IsEntryChar(static_cast<std::uint8_t>(c)); })) {
+  if (!std::all_of(text.begin(), text.end(),
+                   [](char c) { return IsEntryChar(static_cast<std::uint8_t>(c)); })) {
     return std::nullopt;
   }
   // Missing digits on either side of the point count as zero.
