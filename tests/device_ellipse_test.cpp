@@ -99,7 +99,8 @@ TEST_F(Ellipse, HugeRadiiDrawOnlyWhatCrossesTheScreen) {
   EXPECT_TRUE(arc.count({320, 175}));
   EXPECT_TRUE(EightConnected(arc));
   for (int y = 0; y < kScreenHeight; ++y) {
-    const auto inRow = std::count_if(arc.begin(), arc.end(), [y](const Point& p) { return p.second == y; });
+    const auto inRow =
+        std::count_if(arc.begin(), arc.end(), [y](const Point& p) { return p.second == y; });
     EXPECT_GE(inRow, 1) << "row " << y;
   }
   for (const auto& [x, y] : arc) EXPECT_GE(x, 320);
@@ -138,9 +139,9 @@ TEST_F(Ellipse, PieSliceFillsInsideTheCirclesOwnOutline) {
       EXPECT_TRUE(outline.count({x, y}) || fill.count({x, y})) << x << "," << y;
   }
   for (const auto& [x, y] : fill) {
-    EXPECT_TRUE(std::any_of(outline.begin(), outline.end(), [&](const Point& p) {
-      return p.second == y && p.first < x;
-    })) << x << "," << y;
+    EXPECT_TRUE(std::any_of(outline.begin(), outline.end(),
+                            [&](const Point& p) { return p.second == y && p.first < x; }))
+        << x << "," << y;
   }
 
   // The angles make no difference: the game only draws full turns.

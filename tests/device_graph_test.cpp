@@ -1,12 +1,11 @@
 // The graphics mode, the drawing state, bars, rectangles and pixels.
-#include "device/graph.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <utility>
 
+#include "device/graph.h"
 #include "device/virtual/virtual_platform.h"
 #include "device_pixels.h"
 
@@ -165,8 +164,13 @@ TEST_F(Graph, GetPixelIsZeroOffTheScreen) {
   screen().pages[0].fill(9);
   EXPECT_EQ(GetPixel(0, 0), 9);
   EXPECT_EQ(GetPixel(639, 349), 9);
-  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 350}, {INT_MIN, INT_MIN},
-                      {INT_MAX, INT_MAX}, {INT_MAX, 0}})
+  for (auto [x, y] : {std::pair{-1, 0},
+                      {0, -1},
+                      {640, 0},
+                      {0, 350},
+                      {INT_MIN, INT_MIN},
+                      {INT_MAX, INT_MAX},
+                      {INT_MAX, 0}})
     EXPECT_EQ(GetPixel(x, y), 0) << x << "," << y;
 }
 
@@ -185,7 +189,8 @@ TEST_F(Graph, BarFillsCornersIncludedInEitherOrder) {
     ClearDevice();
     SetFillStyle(SolidFill, 6);
     Bar(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(PixelsOf(page()), Box(3, 4, 9, 7)) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_EQ(PixelsOf(page()), Box(3, 4, 9, 7))
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(PixelsOf(page(), 6).size(), 7u * 4u);
   }
 }

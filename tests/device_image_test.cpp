@@ -1,7 +1,5 @@
 // Images: their size, the planar layout to the bit, grabbing and putting,
 // and every way a buffer can fail to be drawn.
-#include "device/image.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "device/graph.h"
+#include "device/image.h"
 #include "device/virtual/virtual_platform.h"
 #include "device_pixels.h"
 
@@ -22,7 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 class ImageTest : public ::testing::Test {
  protected:
   Page& page(int p = 0) { return vp->GetScreen().pages[static_cast<std::size_t>(p)]; }
-  void Set(int x, int y, int color) { page()[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(color); }
+  void Set(int x, int y, int color) {
+    page()[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(color);
+  }
   int At(int x, int y) { return page()[static_cast<std::size_t>(y * kScreenWidth + x)]; }
   void Scribble(int x1, int y1, int x2, int y2, unsigned seed) {
     std::mt19937 random(seed);
@@ -40,7 +41,8 @@ TEST(ImageSizeTest, FourPlanesOfWholeBytesPerRowPlusSix) {
   for (Case c : {Case{0, 0, 449, 149, 34206}, Case{1, 1, 50, 50, 1406}, Case{1, 1, 17, 12, 150},
                  Case{449, 149, 0, 0, 34206}, Case{0, 0, 0, 0, 10}, Case{0, 0, 7, 0, 10},
                  Case{0, 0, 8, 0, 14}, Case{0, 0, 639, 349, 112006}, Case{-5, -5, -5, -5, 10}}) {
-    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size)
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2),
               ImageBytes(std::abs(c.x2 - c.x1) + 1, std::abs(c.y2 - c.y1) + 1));
   }
@@ -75,10 +77,10 @@ TEST_F(ImageTest, GetImageWritesTheLayoutToTheBit) {
   ASSERT_EQ(buffer.size(), 22u);
   GetImage(100, 50, 109, 51, buffer);
   const Bytes expected = {
-      9,    0,    1,    0,                                //
-      0x00, 0xC0, 0x0F, 0x00, 0x33, 0x00, 0x55, 0x40,     // planes 3, 2, 1, 0 of row 0
-      0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0,     // row 1: pad bits are 0
-      0xAA, 0xAA};                                        // trailer counted, not written
+      9,    0,    1,    0,                             //
+      0x00, 0xC0, 0x0F, 0x00, 0x33, 0x00, 0x55, 0x40,  // planes 3, 2, 1, 0 of row 0
+      0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0,  // row 1: pad bits are 0
+      0xAA, 0xAA};                                     // trailer counted, not written
   EXPECT_EQ(buffer, expected);
 
   // The same image put elsewhere is the same pixels.
@@ -102,7 +104,8 @@ TEST_F(ImageTest, GetImageTakesTheCornersInEitherOrderAndReadsOffScreenAsZero) {
   ClearDevice();
   PutImage(10, 10, corner, NormalPut);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(At(10 + x, 10 + y), (x >= 3 && y >= 2) ? 15 : 0) << x << "," << y;
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(At(10 + x, 10 + y), (x >= 3 && y >= 2) ? 15 : 0) << x << "," << y;
 }
 
 TEST_F(ImageTest, GetImageIntoAShortBufferWritesNothing) {
@@ -133,7 +136,8 @@ TEST_P(RoundTrip, PutImageRestoresWhatGetImageTook) {
   for (int row = 0; row < kScreenHeight; ++row)
     for (int col = 0; col < kScreenWidth; ++col) {
       const bool inside = col >= x && row >= y;
-      const int expected = inside ? before[static_cast<std::size_t>((row - y) * kScreenWidth + col - x)] : 0;
+      const int expected =
+          inside ? before[static_cast<std::size_t>((row - y) * kScreenWidth + col - x)] : 0;
       ASSERT_EQ(At(col, row), expected) << col << "," << row;
     }
 }
@@ -189,7 +193,8 @@ TEST_F(ImageTest, PutImageLeavesOutTheRowsBelowTheScreen) {
   PutImage(100, 340, image, NormalPut);
   for (int row = 0; row < 10; ++row)
     for (int col = 0; col < 50; ++col)
-      ASSERT_EQ(At(100 + col, 340 + row), before[static_cast<std::size_t>(row * kScreenWidth + col)]);
+      ASSERT_EQ(At(100 + col, 340 + row),
+                before[static_cast<std::size_t>(row * kScreenWidth + col)]);
   for (int row = 0; row < 340; ++row)
     for (int col = 0; col < kScreenWidth; ++col) ASSERT_EQ(At(col, row), 0);
 
@@ -218,11 +223,10 @@ TEST_F(ImageTest, ImagesGoToAndComeFromThePageInUse) {
   SetActivePage(1);
   PutImage(0, 0, image, NormalPut);
   EXPECT_EQ(page(1)[0], page(0)[0]);
-  EXPECT_EQ(std::vector(image.Bytes().begin(), image.Bytes().end()),
-            [] {
-              const Image again = Image::Grab(0, 0, 9, 9);
-              return std::vector(again.Bytes().begin(), again.Bytes().end());
-            }());
+  EXPECT_EQ(std::vector(image.Bytes().begin(), image.Bytes().end()), [] {
+    const Image again = Image::Grab(0, 0, 9, 9);
+    return std::vector(again.Bytes().begin(), again.Bytes().end());
+  }());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // EGA colour values, the palette record and turning a page into pixels.
-#include "device/palette.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "device/graph.h"
+#include "device/palette.h"
 #include "device/present.h"
 #include "device/virtual/virtual_platform.h"
 
@@ -17,11 +16,11 @@ TEST(EgaToRgbTest, TwoThirdsAndOneThirdBitsPerChannel) {
     int ega;
     Rgb rgb;
   };
-  for (Case c : {Case{0, {0, 0, 0}}, Case{1, {0, 0, 170}}, Case{2, {0, 170, 0}},
-                 Case{4, {170, 0, 0}}, Case{8, {0, 0, 85}}, Case{16, {0, 85, 0}},
-                 Case{32, {85, 0, 0}}, Case{7, {170, 170, 170}}, Case{56, {85, 85, 85}},
-                 Case{20, {170, 85, 0}}, Case{63, {255, 255, 255}}, Case{20 + 64, {170, 85, 0}},
-                 Case{127, {255, 255, 255}}, Case{-1, {255, 255, 255}}}) {
+  for (Case c :
+       {Case{0, {0, 0, 0}}, Case{1, {0, 0, 170}}, Case{2, {0, 170, 0}}, Case{4, {170, 0, 0}},
+        Case{8, {0, 0, 85}}, Case{16, {0, 85, 0}}, Case{32, {85, 0, 0}}, Case{7, {170, 170, 170}},
+        Case{56, {85, 85, 85}}, Case{20, {170, 85, 0}}, Case{63, {255, 255, 255}},
+        Case{20 + 64, {170, 85, 0}}, Case{127, {255, 255, 255}}, Case{-1, {255, 255, 255}}}) {
     EXPECT_EQ(EgaToRgb(c.ega), c.rgb) << c.ega;
   }
 }
@@ -88,7 +87,8 @@ TEST_F(PaletteTest, PaletteArgbFollowsTheScreensPalette) {
   const auto argb = PaletteArgb(screen());
   for (std::size_t i = 0; i < argb.size(); ++i) {
     const Rgb rgb = EgaToRgb(kDefaultPalette[i]);
-    EXPECT_EQ(argb[i], 0xFF000000U | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b);
+    EXPECT_EQ(argb[i],
+              0xFF000000U | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b);
   }
   EXPECT_EQ(argb[0], 0xFF000000U);
   EXPECT_EQ(argb[15], 0xFFFFFFFFU);
@@ -102,8 +102,7 @@ TEST_F(PaletteTest, PageToArgbShowsEachPixelThroughThePalette) {
 
   std::vector<std::uint32_t> out(kPageBytes, 0x12345678U);
   PageToArgb(screen(), 1, out);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    ASSERT_EQ(out[i], colors[i == 5 ? 3 : i % 16]) << i;
+  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], colors[i == 5 ? 3 : i % 16]) << i;
 
   // A palette change shows on the next conversion.
   SetAllPalette(Record(16, 4));

@@ -1,7 +1,5 @@
 // The PNG writer, read back by a small reader of our own: chunk order, CRCs,
 // the stored deflate blocks, the Adler-32 sum and the pixel rows.
-#include "device/virtual/png.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "device/virtual/png.h"
 
 namespace haybop {
 namespace {
@@ -45,16 +45,19 @@ Decoded Decode(const Bytes& file) {
   Bytes zlib;
   for (std::size_t at = 8; at + 12 <= file.size();) {
     const std::uint32_t length = Big32(file, at);
-    const std::string type(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8);
+    const std::string type(file.begin() + static_cast<long>(at) + 4,
+                           file.begin() + static_cast<long>(at) + 8);
     EXPECT_EQ(Big32(file, at + 8 + length), SlowCrc(file, at + 4, at + 8 + length)) << type;
     if (type == "IHDR") {
       out.width = Big32(file, at + 8);
       out.height = Big32(file, at + 12);
-      EXPECT_EQ(Bytes(file.begin() + static_cast<long>(at) + 16, file.begin() + static_cast<long>(at) + 21),
+      EXPECT_EQ(Bytes(file.begin() + static_cast<long>(at) + 16,
+                      file.begin() + static_cast<long>(at) + 21),
                 (Bytes{8, 2, 0, 0, 0}));
     }
-    if (type == "IDAT") zlib.insert(zlib.end(), file.begin() + static_cast<long>(at) + 8,
-                                    file.begin() + static_cast<long>(at + 8 + length));
+    if (type == "IDAT")
+      zlib.insert(zlib.end(), file.begin() + static_cast<long>(at) + 8,
+                  file.begin() + static_cast<long>(at + 8 + length));
     order.push_back(type);
     at += 12 + length;
   }
@@ -71,7 +74,8 @@ Decoded Decode(const Bytes& file) {
     const unsigned length = zlib[at + 1] | zlib[at + 2] << 8;
     const unsigned inverse = zlib[at + 3] | zlib[at + 4] << 8;
     EXPECT_EQ(length ^ 0xFFFFU, inverse);
-    raw.insert(raw.end(), zlib.begin() + static_cast<long>(at) + 5, zlib.begin() + static_cast<long>(at + 5 + length));
+    raw.insert(raw.end(), zlib.begin() + static_cast<long>(at) + 5,
+               zlib.begin() + static_cast<long>(at + 5 + length));
     at += 5 + length;
   }
   std::uint32_t s1 = 1, s2 = 0;
@@ -96,8 +100,9 @@ class PngTest : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   ~PngTest() override { std::filesystem::remove(path_); }
-  const std::string path_ =
-      (std::filesystem::temp_directory_path() / ("haybop_png_test_" + std::to_string(::getpid()) + ".png")).string();
+  const std::string path_ = (std::filesystem::temp_directory_path() /
+                             ("haybop_png_test_" + std::to_string(::getpid()) + ".png"))
+                                .string();
 };
 
 TEST_F(PngTest, SmallPictureReadsBackExactly) {

@@ -41,7 +41,9 @@ Wide SquareRoot(Wide n) {
 class EllipseRows {
  public:
   explicit EllipseRows(int r)
-      : a_(r), b_(static_cast<std::int64_t>(r) * 7750 / 10000), twoA1_(2 * a_ + 1),
+      : a_(r),
+        b_(static_cast<std::int64_t>(r) * 7750 / 10000),
+        twoA1_(2 * a_ + 1),
         twoB1_(2 * b_ + 1) {}
 
   std::int64_t VerticalRadius() const { return b_; }
@@ -105,7 +107,9 @@ void DrawEllipse(int x, int y, int r, bool fill) {
 
 }  // namespace
 
-void Circle(int x, int y, int r) { DrawEllipse(x, y, r, false); }
+void Circle(int x, int y, int r) {
+  DrawEllipse(x, y, r, false);
+}
 
 void PieSlice(int x, int y, int /*startAngle*/, int /*endAngle*/, int r) {
   // The game only draws full turns.

@@ -27,7 +27,8 @@ inline void DrawColumn(Page& page, std::int64_t x, std::int64_t y1, std::int64_t
   if (x < 0 || x >= kScreenWidth) return;
   y1 = std::max<std::int64_t>(y1, 0);
   y2 = std::min<std::int64_t>(y2, kScreenHeight - 1);
-  for (std::int64_t y = y1; y <= y2; ++y) page[static_cast<std::size_t>(y * kScreenWidth + x)] = color;
+  for (std::int64_t y = y1; y <= y2; ++y)
+    page[static_cast<std::size_t>(y * kScreenWidth + x)] = color;
 }
 
 }  // namespace haybop

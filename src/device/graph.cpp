@@ -9,7 +9,9 @@
 
 namespace haybop {
 
-Screen& ActiveScreen() { return InstalledPlatform().GetScreen(); }
+Screen& ActiveScreen() {
+  return InstalledPlatform().GetScreen();
+}
 
 void InitGraph(int& /*driver*/, int& /*mode*/, std::string_view /*path*/) {
   // The one mode we have is opened as asked: there is no adapter to probe
@@ -34,9 +36,13 @@ void InitGraph(int& /*driver*/, int& /*mode*/, std::string_view /*path*/) {
   screen.graphicsOpen = true;
 }
 
-int GraphResult() { return ActiveScreen().graphResult; }
+int GraphResult() {
+  return ActiveScreen().graphResult;
+}
 
-std::string_view GraphErrorReason() { return ActiveScreen().graphError; }
+std::string_view GraphErrorReason() {
+  return ActiveScreen().graphError;
+}
 
 void CloseGraph() {
   Screen& screen = ActiveScreen();
@@ -45,16 +51,24 @@ void CloseGraph() {
   screen.graphicsOpen = false;
 }
 
-int GetMaxX() { return kScreenWidth - 1; }
-int GetMaxY() { return kScreenHeight - 1; }
+int GetMaxX() {
+  return kScreenWidth - 1;
+}
+int GetMaxY() {
+  return kScreenHeight - 1;
+}
 
 void SetActivePage(int page) {
   if (page == 0 || page == 1) ActiveScreen().activePage = page;
 }
 
-void ClearDevice() { ActiveScreen().Active().fill(0); }
+void ClearDevice() {
+  ActiveScreen().Active().fill(0);
+}
 
-void SetColor(int color) { ActiveScreen().color = color & 15; }
+void SetColor(int color) {
+  ActiveScreen().color = color & 15;
+}
 
 void SetFillStyle(int /*pattern*/, int color) {
   // Every fill the game asks for is solid.
@@ -106,7 +120,8 @@ void SetAllPalette(const PaletteRecord& record) {
   const int count = std::min<int>(record.size, kColorCount);
   for (int i = 0; i < count; ++i) {
     const int entry = record.colors[static_cast<std::size_t>(i)];
-    if (entry >= 0) screen.palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(entry & 63);
+    if (entry >= 0)
+      screen.palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(entry & 63);
   }
   // One bump for the whole record: the presenter shows all of it at once.
   ++screen.paletteVersion;

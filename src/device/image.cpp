@@ -40,7 +40,9 @@ std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-std::size_t RowBytes(int width) { return static_cast<std::size_t>((width + 7) / 8); }
+std::size_t RowBytes(int width) {
+  return static_cast<std::size_t>((width + 7) / 8);
+}
 
 }  // namespace
 

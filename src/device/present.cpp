@@ -31,7 +31,8 @@ __attribute__((target("ssse3"))) void ConvertShuffled(
     const std::array<std::uint32_t, kColorCount>& colors) {
   alignas(16) std::uint8_t channel[4][16];
   for (int i = 0; i < kColorCount; ++i)
-    for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<std::uint8_t>(colors[static_cast<std::size_t>(i)] >> (8 * c));
+    for (int c = 0; c < 4; ++c)
+      channel[c][i] = static_cast<std::uint8_t>(colors[static_cast<std::size_t>(i)] >> (8 * c));
   const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[0]));
   const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[1]));
   const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[2]));

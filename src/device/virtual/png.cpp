@@ -30,7 +30,8 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
 }
 
 void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void PutChunk(std::vector<std::uint8_t>& file, const char (&type)[5],
@@ -93,7 +94,8 @@ bool WritePng(const std::string& path, int width, int height, std::span<const st
   PutChunk(file, "IDAT", StoredZlib(raw));
   PutChunk(file, "IEND", {});
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "wb"),
+                                                         std::fclose);
   if (!stream) return false;
   const bool written = std::fwrite(file.data(), 1, file.size(), stream.get()) == file.size();
   return std::fclose(stream.release()) == 0 && written;
