@@ -41,7 +41,9 @@ void Rings(int cx, int cy, int rings, unsigned toneRange, unsigned ringMs) {
   for (int r = 1; r <= rings; ++r) Circle(cx, cy, r);
 }
 
-int StanPortraitX() { return GetMaxX() - 52; }
+int StanPortraitX() {
+  return GetMaxX() - 52;
+}
 
 }  // namespace
 

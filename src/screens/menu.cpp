@@ -63,7 +63,9 @@ std::string PointsText(std::uint16_t points) {
   return "Play to " + std::to_string(points) + " points";
 }
 
-std::string SoundText(bool on) { return on ? "Sound is on" : "Sound is off"; }
+std::string SoundText(bool on) {
+  return on ? "Sound is on" : "Sound is off";
+}
 
 void MovePointer(int& pointerY, int step) {
   SetFillStyle(SolidFill, 1);

@@ -1,0 +1,433 @@
+// The ground and barn blasts and the loser animation, on the virtual platform
+// with synthetic portraits that tell each sprite apart.
+#include "battlefield/blasts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "artwork/sprites.h"
+#include "device/graph.h"
+#include "device/random.h"
+#include "device/virtual/virtual_platform.h"
+#include "sound/sound.h"
+
+namespace haybop {
+namespace {
+
+constexpr std::uint8_t kSky = 1;
+constexpr std::uint8_t kHills = 10;
+constexpr std::uint8_t kWhite = 15;
+constexpr int kStanFaceX = 639 - 52;
+
+// Every sprite gets its own diagonal stripes, shifted by its id, so no two
+// sprites agree on any pixel and a plain sky square matches none.
+std::uint8_t SyntheticPixel(int id, int x, int y) {
+  return static_cast<std::uint8_t>((id + x + 2 * y) % 16);
+}
+
+std::uint8_t Pixel(int x, int y, int page = 0) {
+  return ActiveScreen().pages[static_cast<std::size_t>(page)][y * kScreenWidth + x];
+}
+
+// Which sprite, if any, sits with its top-left corner at (x, y).
+std::optional<SpriteId> SpriteAt(int x, int y) {
+  for (int id = 0; id < kSpriteCount; ++id) {
+    const SpriteRect& r = kSpriteRects[id];
+    bool same = true;
+    for (int dy = 0; same && dy <= r.y2 - r.y1; ++dy) {
+      for (int dx = 0; same && dx <= r.x2 - r.x1; ++dx) {
+        same = Pixel(x + dx, y + dy) == SyntheticPixel(id, dx, dy);
+      }
+    }
+    if (same) return static_cast<SpriteId>(id);
+  }
+  return std::nullopt;
+}
+
+bool AllColor(int x1, int y1, int x2, int y2, std::uint8_t color) {
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (Pixel(x, y) != color) return false;
+    }
+  }
+  return true;
+}
+
+int CountColor(std::uint8_t color, int page = 0) {
+  int n = 0;
+  for (std::uint8_t p : ActiveScreen().pages[static_cast<std::size_t>(page)]) n += p == color;
+  return n;
+}
+
+// White left on the screen, the portraits' own stripes apart.
+int CountWhiteOutsidePortraits() {
+  int n = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool portraitRows = y >= 2 && y <= 51;
+      const bool portrait =
+          portraitRows && ((x >= 2 && x <= 51) || (x >= kStanFaceX && x <= kStanFaceX + 49));
+      n += !portrait && Pixel(x, y) == kWhite;
+    }
+  }
+  return n;
+}
+
+class BlastTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Sprites;
+    Page& page = ActiveScreen().Active();
+    for (int id = 0; id < kSpriteCount; ++id) {
+      const SpriteRect& r = kSpriteRects[id];
+      const int w = r.x2 - r.x1 + 1;
+      const int h = r.y2 - r.y1 + 1;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) page[y * kScreenWidth + x] = SyntheticPixel(id, x, y);
+      }
+      Sprites[id] = Image::Grab(0, 0, w - 1, h - 1);
+    }
+    ActiveScreen().pages[0].fill(kHills);
+    ActiveScreen().pages[1].fill(7);
+    SoundOn = true;
+  }
+  void TearDown() override {
+    Sprites = saved_;
+    SoundOn = false;
+  }
+
+  // The tones a blast of `rings` rings must ask for, drawn from a generator
+  // seeded like the platform's; tones of 18 Hz or less never reach it.
+  static std::vector<unsigned> ExpectedBlastTones(std::uint64_t seed, int rings, unsigned range) {
+    RandomGenerator g(seed);
+    std::vector<unsigned> hz;
+    for (int i = 0; i < rings; ++i) {
+      const unsigned v = g.Below(range);
+      if (v > 18) hz.push_back(v);
+    }
+    return hz;
+  }
+
+  ScopedVirtualPlatform vp;
+  std::array<Image, kSpriteCount> saved_;
+};
+
+// ---- Barn blast: the reaction portraits -------------------------------------
+
+struct ReactionCase {
+  const char* name;
+  int x;  // centre of the destroyed barn
+  int shooter;
+  SpriteId danFace;
+  SpriteId stanFace;
+};
+
+class ReactionTest : public BlastTest, public ::testing::WithParamInterface<ReactionCase> {};
+
+TEST_P(ReactionTest, PortraitsFollowTheBarnAndTheShooter) {
+  const ReactionCase& c = GetParam();
+  BarnBlast(c.x, 200, c.shooter);
+  EXPECT_EQ(SpriteAt(2, 2), c.danFace);
+  EXPECT_EQ(SpriteAt(kStanFaceX, 2), c.stanFace);
+  // The square of sky where the barn stood.
+  EXPECT_TRUE(AllColor(c.x - 25, 175, c.x + 25, 225, kSky));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFour, ReactionTest,
+    ::testing::Values(ReactionCase{"DanHitsOwnBarn", 25, 1, FaceDanOwnGoal, FaceStanGloat},
+                      ReactionCase{"StanHitsDansBarn", 25, 2, FaceDanLost, FaceStanWon},
+                      ReactionCase{"DanHitsStansBarn", 614, 1, FaceDanWon, FaceStanLost},
+                      ReactionCase{"StanHitsOwnBarn", 614, 2, FaceDanGloat, FaceStanOwnGoal},
+                      // Any shooter but 1 is Farmer Stan.
+                      ReactionCase{"ShooterSevenIsStan", 614, 7, FaceDanGloat, FaceStanOwnGoal}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(BlastTest, ReactionPortraitsAreUpBeforeTheFirstRing) {
+  std::optional<SpriteId> dan;
+  std::optional<SpriteId> stan;
+  vp->OnDelay([&](std::uint64_t) {
+    if (vp->DelayCount() == 1) {
+      dan = SpriteAt(2, 2);
+      stan = SpriteAt(kStanFaceX, 2);
+    }
+  });
+  BarnBlast(25, 200, 2);
+  EXPECT_EQ(dan, FaceDanLost);
+  EXPECT_EQ(stan, FaceStanWon);
+}
+
+TEST_F(BlastTest, BarnBlastRingsTurnToSkyAndNothingWhiteRemains) {
+  const int cx = 614;
+  const int cy = 200;
+  int whiteMidway = 0;
+  vp->OnDelay([&](std::uint64_t) {
+    if (vp->DelayCount() == 25) whiteMidway = CountWhiteOutsidePortraits();
+  });
+  BarnBlast(cx, cy, 1);
+  EXPECT_GT(whiteMidway, 0) << "the white rings are on the screen while the blast runs";
+  EXPECT_EQ(CountWhiteOutsidePortraits(), 0);
+  // Everything the blast changed, apart from the portraits, lies inside the
+  // outer ring and is sky.
+  for (int y = 52; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (Pixel(x, y) == kHills) continue;
+      EXPECT_EQ(Pixel(x, y), kSky) << x << "," << y;
+      EXPECT_LE(std::abs(x - cx), 50) << x << "," << y;
+      EXPECT_LE(std::abs(y - cy), 38) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(AllColor(cx - 25, cy - 25, 639, cy + 25, kSky));
+}
+
+// ---- Ground blast ------------------------------------------------------------
+
+struct CraterCase {
+  const char* name;
+  int x, y, shooter;
+  int cx, cy;  // where the crater must be centred
+};
+
+class CraterTest : public BlastTest, public ::testing::WithParamInterface<CraterCase> {};
+
+TEST_P(CraterTest, CraterIsCentredOnTheCowAndLeavesOnlySky) {
+  const CraterCase& c = GetParam();
+  GroundBlast(c.x, c.y, c.shooter);
+  EXPECT_EQ(CountWhiteOutsidePortraits(), 0);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const double ex = (x - c.cx) / 15.0;
+      const double ey = (y - c.cy) / 11.0;
+      const double d = ex * ex + ey * ey;
+      if (d < 0.8) {
+        EXPECT_EQ(Pixel(x, y), kSky) << x << "," << y;
+      } else if (d > 1.3) {
+        EXPECT_EQ(Pixel(x, y), kHills) << x << "," << y;
+      }
+    }
+  }
+  // The hidden page is never touched.
+  EXPECT_EQ(CountColor(7, 1), kPageBytes);
+
+  // The whole crater as the device fills it is sky: no hills left between
+  // the rings.
+  SetActivePage(1);
+  SetFillStyle(SolidFill, kSky);
+  SetColor(kSky);
+  PieSlice(c.cx, c.cy, 0, 360, 15);
+  SetActivePage(0);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (Pixel(x, y, 1) == kSky) {
+        EXPECT_EQ(Pixel(x, y), kSky) << x << "," << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CentresAndEdges, CraterTest,
+                         ::testing::Values(CraterCase{"DanCowTrailsLeft", 300, 200, 1, 292, 194},
+                                           CraterCase{"StanCowTrailsRight", 300, 200, 2, 308, 194},
+                                           CraterCase{"OtherShooterIsStan", 300, 200, 0, 308, 194},
+                                           CraterCase{"LeftEdge", 1, 150, 1, -7, 144},
+                                           CraterCase{"RightEdge", 639, 150, 2, 647, 144},
+                                           CraterCase{"TopLeftCorner", 1, 3, 1, -7, -3},
+                                           CraterCase{"BelowTheBottom", 320, 360, 1, 312, 354},
+                                           CraterCase{"FarBelowTheBottom", 320, 500, 2, 328, 494},
+                                           CraterCase{"FarAbove", 320, -100, 1, 312, -106}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(BlastTest, GroundRingsAreWhiteAndGrowOneByOne) {
+  // Looking at the screen at every paced ring: the ring of that radius is
+  // white on the horizontal through the centre.
+  std::vector<int> whiteRadius;
+  vp->OnDelay([&](std::uint64_t) {
+    int r = 0;
+    while (r < 20 && Pixel(300 - 8 + r + 1, 194) == kWhite) ++r;
+    whiteRadius.push_back(r);
+  });
+  GroundBlast(300, 200, 1);
+  ASSERT_EQ(whiteRadius.size(), 15u);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(whiteRadius[i], i + 1) << "ring " << i + 1;
+}
+
+TEST_F(BlastTest, ClippedBlastKeepsItsTonesAndPace) {
+  vp->Generator().Seed(99);
+  GroundBlast(300, 200, 1);
+  const auto freeTones = vp->Tones();
+  const auto freeMs = vp->NowMs();
+
+  ScopedVirtualPlatform other;
+  other->Generator().Seed(99);
+  GroundBlast(639, 360, 2);
+  std::vector<unsigned> a;
+  std::vector<unsigned> b;
+  for (const auto& t : freeTones) a.push_back(t.hz);
+  for (const auto& t : other->Tones()) b.push_back(t.hz);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(other->NowMs(), freeMs);
+}
+
+// ---- Tones and pace ------------------------------------------------------------
+
+struct PaceCase {
+  const char* name;
+  bool barn;
+  int rings;
+  unsigned range;
+  std::uint64_t minMs, maxMs;
+};
+
+class BlastPaceTest : public BlastTest, public ::testing::WithParamInterface<PaceCase> {
+ protected:
+  void Run(const PaceCase& c) { c.barn ? BarnBlast(614, 200, 1) : GroundBlast(300, 200, 1); }
+};
+
+TEST_P(BlastPaceTest, EveryRingGetsItsOwnRandomTone) {
+  const PaceCase& c = GetParam();
+  vp->Generator().Seed(4242);
+  Run(c);
+  const auto& tones = vp->Tones();
+  ASSERT_FALSE(tones.empty());
+  EXPECT_EQ(tones.back(), (VirtualPlatform::ToneEvent{vp->NowMs(), 0}));
+  std::vector<unsigned> hz;
+  for (std::size_t i = 0; i + 1 < tones.size(); ++i) {
+    hz.push_back(tones[i].hz);
+    // One ring, one tone: no two tones start at the same moment.
+    if (i > 0) {
+      EXPECT_LT(tones[i - 1].timeMs, tones[i].timeMs);
+    }
+  }
+  EXPECT_EQ(hz, ExpectedBlastTones(4242, c.rings, c.range));
+}
+
+TEST_P(BlastPaceTest, FixedTimePerRingWithSoundOnOrOff) {
+  const PaceCase& c = GetParam();
+  Run(c);
+  const std::uint64_t withSound = vp->NowMs();
+  EXPECT_EQ(vp->DelayCount(), static_cast<std::uint64_t>(c.rings));
+  EXPECT_GE(withSound, c.minMs);
+  EXPECT_LE(withSound, c.maxMs);
+
+  SoundOn = false;
+  vp->ClearTones();
+  Run(c);
+  EXPECT_EQ(vp->NowMs() - withSound, withSound);
+  // Silent, yet the speaker is still told to stop once.
+  EXPECT_EQ(vp->Tones(), (std::vector<VirtualPlatform::ToneEvent>{{vp->NowMs(), 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundAndBarn, BlastPaceTest,
+                         ::testing::Values(PaceCase{"Ground", false, 15, 200, 150, 250},
+                                           PaceCase{"Barn", true, 50, 100, 400, 600}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(BlastTest, SoundOffDrawsNoRandomNumbers) {
+  SoundOn = false;
+  vp->Generator().Seed(777);
+  GroundBlast(300, 200, 1);
+  BarnBlast(614, 200, 2);
+  LoserAnimation(5, 2);
+  RandomGenerator fresh(777);
+  EXPECT_EQ(Random(65535), fresh.Below(65535));
+}
+
+TEST_F(BlastTest, SoundOnDoesDrawRandomNumbers) {
+  // The other side of the test above: the blasts' tones come from the game's
+  // generator, so the check there can tell.
+  vp->Generator().Seed(777);
+  GroundBlast(300, 200, 1);
+  RandomGenerator fresh(777);
+  EXPECT_NE(Random(65535), fresh.Below(65535));
+}
+
+// ---- Loser animation -------------------------------------------------------------
+
+struct LoserCase {
+  const char* name;
+  std::uint16_t dan, stan;
+  int loserX, winnerX;
+  SpriteId ownGoal, lost, winnerBefore, winnerGloat;
+};
+
+class LoserTest : public BlastTest, public ::testing::WithParamInterface<LoserCase> {};
+
+TEST_P(LoserTest, LoserFlashesThenIsBlownAway) {
+  const LoserCase& c = GetParam();
+  PutSprite(c.loserX, 2, c.lost == FaceStanLost ? FaceStan : FaceDan);
+  PutSprite(c.winnerX, 2, c.winnerBefore);
+
+  std::vector<std::optional<SpriteId>> loserFrames;
+  std::vector<std::optional<SpriteId>> winnerFrames;
+  vp->OnDelay([&](std::uint64_t) {
+    if (loserFrames.size() < 25) {
+      loserFrames.push_back(SpriteAt(c.loserX, 2));
+      winnerFrames.push_back(SpriteAt(c.winnerX, 2));
+    }
+  });
+  LoserAnimation(c.dan, c.stan);
+
+  ASSERT_EQ(loserFrames.size(), 25u);
+  for (std::size_t i = 0; i < 25; ++i) {
+    const SpriteId want = (i + 1) % 2 == 1 ? c.ownGoal : c.lost;
+    EXPECT_EQ(loserFrames[i], want) << "frame " << i + 1;
+    EXPECT_EQ(winnerFrames[i], c.winnerBefore) << "frame " << i + 1;
+  }
+  EXPECT_EQ(SpriteAt(c.winnerX, 2), c.winnerGloat);
+  // Wiped from (px, py) to (px + 50, py + 50).
+  EXPECT_TRUE(AllColor(c.loserX, 2, c.loserX + 50, 52, kSky));
+  EXPECT_EQ(CountWhiteOutsidePortraits(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLosers, LoserTest,
+    ::testing::Values(LoserCase{"StanLoses", 5, 2, kStanFaceX, 2, FaceStanOwnGoal, FaceStanLost,
+                                FaceDan, FaceDanGloat},
+                      LoserCase{"DanLoses", 3, 5, 2, kStanFaceX, FaceDanOwnGoal, FaceDanLost,
+                                FaceStan, FaceStanGloat},
+                      // Only a lead makes Farmer Stan the loser.
+                      LoserCase{"TieCountsAgainstDan", 4, 4, 2, kStanFaceX, FaceDanOwnGoal,
+                                FaceDanLost, FaceStan, FaceStanGloat}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(BlastTest, LoserToneRisesFrameByFrame) {
+  std::uint64_t blastStart = 0;
+  vp->OnDelay([&](std::uint64_t now) {
+    if (vp->DelayCount() == 25) blastStart = now;
+  });
+  LoserAnimation(5, 2);
+  ASSERT_EQ(blastStart, 2500u);
+  std::vector<VirtualPlatform::ToneEvent> animation;
+  for (const auto& t : vp->Tones()) {
+    if (t.timeMs <= 2500) animation.push_back(t);
+    if (t.hz == 0) break;
+  }
+  // Frames 1 to 3 ask for 5, 10 and 15 Hz, which the speaker cannot play.
+  std::vector<VirtualPlatform::ToneEvent> want;
+  for (unsigned i = 4; i <= 25; ++i) want.push_back({(i - 1) * 100u, 5 * i});
+  want.push_back({2500, 0});
+  EXPECT_EQ(animation, want);
+}
+
+TEST_F(BlastTest, SilentLoserAnimationStillTakesTwoAndAHalfSeconds) {
+  SoundOn = false;
+  LoserAnimation(2, 5);
+  const auto& tones = vp->Tones();
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0], (VirtualPlatform::ToneEvent{2500, 0}));
+  EXPECT_EQ(tones[1].hz, 0u);
+
+  // The final blast adds its own time, the same as a barn blast alone.
+  ScopedVirtualPlatform other;
+  BarnBlast(27, 27, 1);
+  EXPECT_EQ(vp->NowMs(), 2500 + other->NowMs());
+}
+
+}  // namespace
+}  // namespace haybop

@@ -1,0 +1,317 @@
+// The point, the score box and the end of the match, on the virtual platform
+// with synthetic portraits that tell each sprite apart.
+#include "battlefield/score.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "artwork/sprites.h"
+#include "battlefield/blasts.h"
+#include "device/graph.h"
+#include "device/virtual/virtual_platform.h"
+#include "sound/sound.h"
+
+namespace haybop {
+namespace {
+
+constexpr std::uint8_t kSky = 1;
+constexpr std::uint8_t kHills = 10;
+constexpr int kStanFaceX = 639 - 52;
+// The box on the 640 x 350 screen.
+constexpr int kLeft = 218;
+constexpr int kTop = 153;
+constexpr int kRight = 423;
+constexpr int kBottom = 198;
+
+using Tones = std::vector<VirtualPlatform::ToneEvent>;
+
+std::uint8_t SyntheticPixel(int id, int x, int y) {
+  return static_cast<std::uint8_t>((id + x + 2 * y) % 16);
+}
+
+std::uint8_t Pixel(int x, int y, int page = 0) {
+  return ActiveScreen().pages[static_cast<std::size_t>(page)][y * kScreenWidth + x];
+}
+
+std::optional<SpriteId> SpriteAt(int x, int y) {
+  for (int id = 0; id < kSpriteCount; ++id) {
+    const SpriteRect& r = kSpriteRects[id];
+    bool same = true;
+    for (int dy = 0; same && dy <= r.y2 - r.y1; ++dy) {
+      for (int dx = 0; same && dx <= r.x2 - r.x1; ++dx) {
+        same = Pixel(x + dx, y + dy) == SyntheticPixel(id, dx, dy);
+      }
+    }
+    if (same) return static_cast<SpriteId>(id);
+  }
+  return std::nullopt;
+}
+
+int CountInBox(std::uint8_t color) {
+  int n = 0;
+  for (int y = kTop; y <= kBottom; ++y) {
+    for (int x = kLeft; x <= kRight; ++x) n += Pixel(x, y) == color;
+  }
+  return n;
+}
+
+// The box as it should look, drawn on the hidden page from the layout alone.
+struct ExpectedBox {
+  std::string message;
+  std::uint16_t dan = 0;
+  std::uint16_t stan = 0;
+  std::string winnerLine;  // empty: no fifth line
+};
+
+void DrawExpectedBox(const ExpectedBox& box) {
+  SetActivePage(1);
+  ActiveScreen().Active().fill(kHills);
+  SetColor(15);
+  SetFillStyle(SolidFill, 5);
+  Bar(kLeft, kTop, kRight, kBottom);
+  Rectangle(kLeft, kTop, kRight, kBottom);
+  OutTextXY(222, 157, box.message);
+  OutTextXY(222, 165, "The score is now");
+  OutTextXY(222, 173, "Farmer Dan  :");
+  OutTextXY(334, 173, std::to_string(box.dan));
+  OutTextXY(222, 181, "Farmer Stan :");
+  OutTextXY(334, 181, std::to_string(box.stan));
+  if (!box.winnerLine.empty()) {
+    SetColor(9);
+    OutTextXY(222, 189, box.winnerLine);
+  }
+  SetActivePage(0);
+}
+
+// Pixels of the box (and a margin of one around it) that differ from the
+// expected drawing.
+int BoxMismatches() {
+  int n = 0;
+  for (int y = kTop - 1; y <= kBottom + 1; ++y) {
+    for (int x = kLeft - 1; x <= kRight + 1; ++x) n += Pixel(x, y) != Pixel(x, y, 1);
+  }
+  return n;
+}
+
+// 25 rising beeps from t0.
+Tones SweepUpTones(std::uint64_t t0) {
+  Tones t;
+  for (unsigned i = 1; i <= 25; ++i, t0 += 30) {
+    t.push_back({t0, 30 * i});
+    t.push_back({t0 + 20, 0});
+  }
+  return t;
+}
+
+Tones VictoryRunsTones(std::uint64_t t0) {
+  Tones t;
+  for (int run = 0; run < 5; ++run) {
+    for (unsigned j = 1; j <= 10; ++j, t0 += 30) {
+      t.push_back({t0, 250 * j});
+      t.push_back({t0 + 20, 0});
+    }
+  }
+  return t;
+}
+
+class ScoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Sprites;
+    Page& page = ActiveScreen().Active();
+    for (int id = 0; id < kSpriteCount; ++id) {
+      const SpriteRect& r = kSpriteRects[id];
+      const int w = r.x2 - r.x1 + 1;
+      const int h = r.y2 - r.y1 + 1;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) page[y * kScreenWidth + x] = SyntheticPixel(id, x, y);
+      }
+      Sprites[id] = Image::Grab(0, 0, w - 1, h - 1);
+    }
+    page.fill(kHills);
+    PutSprite(2, 2, FaceDan);
+    PutSprite(kStanFaceX, 2, FaceStan);
+    SoundOn = true;
+  }
+  void TearDown() override {
+    Sprites = saved_;
+    SoundOn = false;
+  }
+
+  ScopedVirtualPlatform vp;
+  std::array<Image, kSpriteCount> saved_;
+};
+
+// ---- A point that does not end the match ---------------------------------------
+
+struct PointCase {
+  const char* name;
+  int x, shooter;
+  std::uint16_t danBefore, stanBefore;
+  std::uint16_t danAfter, stanAfter;
+  const char* message;
+};
+
+class PointTest : public ScoreTest, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(PointTest, PointGoesToTheStandingBarnAndTheBoxSaysSo) {
+  const PointCase& c = GetParam();
+  std::uint16_t dan = c.danBefore;
+  std::uint16_t stan = c.stanBefore;
+  bool over = false;
+  ShowScore(dan, stan, c.x, c.shooter, 100, over);
+
+  EXPECT_EQ(dan, c.danAfter);
+  EXPECT_EQ(stan, c.stanAfter);
+  EXPECT_FALSE(over);
+  DrawExpectedBox({c.message, c.danAfter, c.stanAfter, ""});
+  EXPECT_EQ(BoxMismatches(), 0);
+  // The message row does hold text, so the comparison above saw it.
+  int messagePixels = 0;
+  for (int x = kLeft + 1; x < kRight; ++x) {
+    for (int y = kTop + 4; y < kTop + 12; ++y) messagePixels += Pixel(x, y) == 15;
+  }
+  EXPECT_GT(messagePixels, 0);
+  // No fifth line, and the landscape ends with the sweep.
+  EXPECT_EQ(CountInBox(9), 0);
+  EXPECT_EQ(vp->Tones(), SweepUpTones(0));
+  EXPECT_EQ(vp->NowMs(), 750u);
+  // The portraits are the barn blast's business, not the score's.
+  EXPECT_EQ(SpriteAt(2, 2), FaceDan);
+  EXPECT_EQ(SpriteAt(kStanFaceX, 2), FaceStan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, PointTest,
+    ::testing::Values(PointCase{"DanHitsOwnBarn", 25, 1, 0, 0, 0, 1, "Smooth move, Farmer Dan!"},
+                      PointCase{"StanHitsDansBarn", 25, 2, 0, 0, 0, 1, "Farmer Stan scores!"},
+                      PointCase{"DanHitsStansBarn", 614, 1, 0, 0, 1, 0, "Farmer Dan scores!"},
+                      PointCase{"StanHitsOwnBarn", 614, 2, 0, 0, 1, 0, "Smooth move, Farmer Stan!"},
+                      // The halves meet at column 319, which belongs to Farmer Stan's side.
+                      PointCase{"JustLeftOfTheMiddle", 318, 2, 3, 1, 3, 2, "Farmer Stan scores!"},
+                      PointCase{"TheMiddleColumn", 319, 1, 3, 1, 4, 1, "Farmer Dan scores!"},
+                      PointCase{"TwoAndThreeDigits", 614, 1, 9, 99, 10, 99, "Farmer Dan scores!"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(ScoreTest, BoxCornersAndOutline) {
+  std::uint16_t dan = 0;
+  std::uint16_t stan = 0;
+  bool over = false;
+  ShowScore(dan, stan, 614, 1, 5, over);
+  EXPECT_EQ(Pixel(kLeft, kTop), 15);
+  EXPECT_EQ(Pixel(kRight, kTop), 15);
+  EXPECT_EQ(Pixel(kLeft, kBottom), 15);
+  EXPECT_EQ(Pixel(kRight, kBottom), 15);
+  EXPECT_EQ(Pixel(kLeft + 1, kTop + 1), 5);
+  EXPECT_EQ(Pixel(kRight - 1, kBottom - 1), 5);
+  for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{
+           {{kLeft - 1, kTop}, {kLeft, kTop - 1}, {kRight + 1, kBottom}, {kRight, kBottom + 1}}}) {
+    EXPECT_EQ(Pixel(x, y), kHills) << x << "," << y;
+  }
+}
+
+TEST_F(ScoreTest, LongestMessageEndsInsideTheOutline) {
+  std::uint16_t dan = 0;
+  std::uint16_t stan = 0;
+  bool over = false;
+  ShowScore(dan, stan, 614, 2, 5, over);
+  EXPECT_EQ(TextWidth("Smooth move, Farmer Stan!"), 200);
+  int rightmost = 0;
+  for (int y = kTop + 4; y < kTop + 12; ++y) {
+    for (int x = kLeft + 1; x < kRight; ++x) {
+      if (Pixel(x, y) == 15) rightmost = std::max(rightmost, x);
+    }
+  }
+  // The last glyph reaches its cell, which ends at column 421.
+  EXPECT_GT(rightmost, 413);
+  EXPECT_LE(rightmost, 421);
+  for (int y = kTop; y <= kBottom; ++y) EXPECT_EQ(Pixel(kRight, y), 15) << y;
+}
+
+TEST_F(ScoreTest, MatchOverIsNeverCleared) {
+  std::uint16_t dan = 1;
+  std::uint16_t stan = 1;
+  bool over = true;
+  ShowScore(dan, stan, 25, 2, 5, over);
+  EXPECT_TRUE(over);
+}
+
+// ---- The point that ends the match -----------------------------------------------
+
+struct EndCase {
+  const char* name;
+  int x, shooter;
+  std::uint16_t danBefore, stanBefore;
+  std::uint16_t danAfter, stanAfter;
+  const char* message;
+  const char* winnerLine;
+  int loserX, winnerX;
+  SpriteId ownGoal, lost, winnerGloat;
+};
+
+class MatchEndTest : public ScoreTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(MatchEndTest, LoserFlashesIsBlownAwayAndTheWinnerIsNamed) {
+  const EndCase& c = GetParam();
+  std::vector<std::optional<SpriteId>> loserFrames;
+  std::vector<std::optional<SpriteId>> winnerFrames;
+  bool winnerLineEarly = false;
+  vp->OnDelay([&](std::uint64_t) {
+    if (loserFrames.size() < 25) {
+      loserFrames.push_back(SpriteAt(c.loserX, 2));
+      winnerFrames.push_back(SpriteAt(c.winnerX, 2));
+    }
+    winnerLineEarly = winnerLineEarly || CountInBox(9) > 0;
+  });
+  std::uint16_t dan = c.danBefore;
+  std::uint16_t stan = c.stanBefore;
+  bool over = false;
+  ShowScore(dan, stan, c.x, c.shooter, 5, over);
+
+  EXPECT_EQ(dan, c.danAfter);
+  EXPECT_EQ(stan, c.stanAfter);
+  EXPECT_TRUE(over);
+
+  ASSERT_EQ(loserFrames.size(), 25u);
+  for (std::size_t i = 0; i < 25; ++i) {
+    EXPECT_EQ(loserFrames[i], i % 2 == 0 ? c.ownGoal : c.lost) << "frame " << i + 1;
+  }
+  EXPECT_EQ(SpriteAt(c.winnerX, 2), c.winnerGloat);
+  for (int y = 2; y <= 52; ++y) {
+    for (int x = c.loserX; x <= c.loserX + 50; ++x) ASSERT_EQ(Pixel(x, y), kSky) << x << "," << y;
+  }
+
+  // The box with the final score, and the winner's line only after the runs.
+  DrawExpectedBox({c.message, c.danAfter, c.stanAfter, c.winnerLine});
+  EXPECT_EQ(BoxMismatches(), 0);
+  EXPECT_GT(CountInBox(9), 0);
+  EXPECT_FALSE(winnerLineEarly);
+  const Tones& tones = vp->Tones();
+  ASSERT_GE(tones.size(), 100u);
+  const Tones tail(tones.end() - 100, tones.end());
+  EXPECT_EQ(tail, VictoryRunsTones(vp->NowMs() - 1500));
+  // No sweep at the end of a match: the animation, its blast, then the runs.
+  const std::uint64_t total = vp->NowMs();
+  ScopedVirtualPlatform other;
+  BarnBlast(27, 27, 1);
+  EXPECT_EQ(total, 2500 + other->NowMs() + 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWinners, MatchEndTest,
+    ::testing::Values(EndCase{"DanWinsFiveToTwo", 614, 1, 4, 2, 5, 2, "Farmer Dan scores!",
+                              "Farmer Dan wins!!!", kStanFaceX, 2, FaceStanOwnGoal, FaceStanLost,
+                              FaceDanGloat},
+                      EndCase{"StanWinsOnDansOwnGoal", 25, 1, 3, 4, 3, 5,
+                              "Smooth move, Farmer Dan!", "Farmer Stan wins!!!", 2, kStanFaceX,
+                              FaceDanOwnGoal, FaceDanLost, FaceStanGloat}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace
+}  // namespace haybop
