@@ -118,6 +118,9 @@ TEST_F(ImageTest, GetImageIntoAShortBufferWritesNothing) {
   GetImage(INT_MIN, INT_MIN, INT_MAX, INT_MAX, small);  // more than a header can say
   GetImage(0, 0, 65536, 0, small);
   EXPECT_EQ(small, Bytes(64, 0x5A));
+  EXPECT_TRUE(Image::Grab(INT_MIN, 0, INT_MAX, 0).Empty());
+  EXPECT_EQ(Image::Grab(0, 0, 65535, 0).Bytes().size(),
+            ImageBytes(65536, 1));  // the widest there is
 }
 
 // Grab an area, clear, put it back elsewhere: the same pixels, nothing else.

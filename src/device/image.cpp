@@ -137,6 +137,10 @@ void PutImage(int x, int y, std::span<const std::uint8_t> buffer, int /*mode*/) 
 }
 
 Image Image::Grab(int x1, int y1, int x2, int y2) {
+  // An area the header cannot describe would only be gigabytes of nothing.
+  if (std::abs(std::int64_t{x2} - x1) >= kMaxImageSide ||
+      std::abs(std::int64_t{y2} - y1) >= kMaxImageSide)
+    return Image{};
   Image image(ImageSize(x1, y1, x2, y2));
   GetImage(x1, y1, x2, y2, image.Bytes());
   return image;
