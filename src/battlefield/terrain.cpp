@@ -1,0 +1,122 @@
+#include "battlefield/terrain.h"
+
+#include <cstdlib>
+
+#include "artwork/sprites.h"
+#include "device/graph.h"
+#include "device/platform.h"
+
+namespace haybop {
+
+namespace {
+
+constexpr int kSky = 1;
+constexpr int kHills = 10;
+constexpr int kPlateauWidth = 100;  // home plateau spans columns 0..100 (101 wide)
+constexpr int kMiddleStep = 10;
+constexpr int kBarnAboveGround = 44;
+constexpr int kFaceInset = 2;
+constexpr int kFaceWidth = 50;
+
+struct Walk {
+  int d;  // +1 running right, -1 running left
+  int s;  // +1 stepping down the screen, -1 up
+  int w;  // a step is 0..w-1 columns wide
+  int h;  // and 0..h-1 rows high
+  int x;
+  int y;
+};
+
+void Step(Walk& walk, int my) {
+  const int dx = walk.d * static_cast<int>(Random(static_cast<unsigned>(walk.w)));
+  const int dy = walk.s * static_cast<int>(Random(static_cast<unsigned>(walk.h)));
+  int next = walk.y + dy;
+  // Now and then a climbing walk would run off the top of the screen and
+  // take the far barn with it; instead it slides along the ceiling row.
+  // 61 keeps the far barn (44 rows above its ground) on the screen and the
+  // launch point (50 above) low enough for the cow's 12-row image to show
+  // from its first frame. The random draws stay exactly the same.
+  if (next < kHillTopRow) next = kHillTopRow;
+  // Below the bottom the walk goes on counting, but only the last two rows show.
+  const int top = next < my - 1 ? next : my - 1;
+  Bar(walk.x, my, walk.x + dx, top);
+  walk.x += dx;
+  walk.y = next;
+}
+
+}  // namespace
+
+void BuildFarms(std::int16_t& danGroundY, std::int16_t& stanGroundY) {
+  BuildFarmsLayout(danGroundY, stanGroundY);
+}
+
+FarmLayout BuildFarmsLayout(std::int16_t& danGroundY, std::int16_t& stanGroundY) {
+  FarmLayout layout;
+  const int mx = GetMaxX();
+  const int my = GetMaxY();
+
+  SetFillStyle(SolidFill, kSky);
+  Bar(0, 0, mx, my);
+
+  int level = my - static_cast<int>(Random(static_cast<unsigned>(my / 3)));
+  if (level > my - 10) level = my - 10;
+
+  Walk walk{};
+  walk.d = Random(2) == 1 ? 1 : -1;
+  layout.level = level;
+  layout.home = walk.d;
+
+  SetFillStyle(SolidFill, kHills);
+  if (walk.d == 1) {
+    Bar(0, level, kPlateauWidth, my);
+  } else {
+    Bar(mx - kPlateauWidth, level, mx, my);
+  }
+
+  walk.s = Random(2) == 1 ? 1 : -1;
+  walk.w = 3 + static_cast<int>(Random(2));
+  walk.h = 2 + static_cast<int>(Random(2));
+  layout.slope = walk.s;
+  walk.x = walk.d == 1 ? kPlateauWidth : mx - kPlateauWidth;
+  walk.y = level;
+  const int farEnd = walk.d == 1 ? mx - kPlateauWidth : kPlateauWidth;
+
+  // No step is wider than 3, so a walk always stops within 5 of its target.
+  do {
+    Step(walk, my);
+  } while (std::abs(mx / 2 - walk.x) >= 5);
+  if (walk.y > my - 1) walk.y = my - 1;
+  layout.firstWalkEnd = walk.x;
+
+  Bar(walk.x, walk.y, walk.x + kMiddleStep * walk.d, my);
+  walk.x += kMiddleStep * walk.d;
+  layout.middleStepEnd = walk.x;
+
+  // The second walk turns the slope over and swaps the step ranges.
+  walk.s = -walk.s;
+  walk.w = 7 - walk.w;
+  walk.h = 5 - walk.h;
+  do {
+    Step(walk, my);
+  } while (std::abs(farEnd - walk.x) >= 5);
+  if (walk.y > my - 1) walk.y = my - 1;
+  layout.secondWalkEnd = walk.x;
+
+  if (walk.d == 1) {
+    Bar(walk.x, walk.y, mx, my);
+    danGroundY = static_cast<std::int16_t>(level);
+    stanGroundY = static_cast<std::int16_t>(walk.y);
+  } else {
+    Bar(0, walk.y, walk.x, my);
+    danGroundY = static_cast<std::int16_t>(walk.y);
+    stanGroundY = static_cast<std::int16_t>(level);
+  }
+
+  PutSprite(0, danGroundY - kBarnAboveGround, BarnDan);
+  PutSprite(mx - 50, stanGroundY - kBarnAboveGround, BarnStan);
+  PutSprite(kFaceInset, kFaceInset, FaceDan);
+  PutSprite(mx - kFaceWidth - kFaceInset, kFaceInset, FaceStan);
+  return layout;
+}
+
+}  // namespace haybop
