@@ -27,4 +27,11 @@ struct MatchState {
 
 void PlayMatch();
 
+// The steps PlayMatch is made of. BeginMatch: the options menu, the seed,
+// the scores, the first landscape and its wind.
+void BeginMatch(MatchState& state);
+// One turn of the farmer state.Current, from the wind arrow to the handing
+// over of the turn; PlayMatch plays them until state.MatchOver.
+void PlayTurn(MatchState& state);
+
 }  // namespace haybop
