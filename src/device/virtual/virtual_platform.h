@@ -46,7 +46,7 @@ class VirtualPlatform : public Platform {
   // The next platform call at or after atMs ends the program with 0, as the
   // window's close button does.
   void ScheduleClose(std::uint64_t atMs) { closeAtMs_ = atMs; }
-  // Makes the next OpenGraphics fail with this reason.
+  // Makes every later OpenGraphics fail with this reason (no display).
   void FailGraphics(std::string reason) { graphicsFailure_ = std::move(reason); }
   void SetHundredthsOfDay(std::uint32_t value) { hundredths_ = value; }
   // Called at every Delay, after the clock has advanced (for tests that look
