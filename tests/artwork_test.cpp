@@ -234,8 +234,8 @@ TEST_F(ArtworkTest, IgnoresWhateverFollowsTheBytesItReads) {
   std::vector<std::uint8_t> picture = Encode(sheet, kSheetW, kSheetH);
   picture.insert(picture.end(), 1000, 0xff);
   Write(kArtworkPictureFile, picture);
-  std::vector<std::uint8_t> palette(PaletteBytes(16, Entries(20)).begin(),
-                                    PaletteBytes(16, Entries(20)).end());
+  const auto record = PaletteBytes(16, Entries(20));
+  std::vector<std::uint8_t> palette(record.begin(), record.end());
   palette.insert(palette.end(), {16, 0, 0, 0});
   Write(kArtworkPaletteFile, palette);
   EXPECT_EQ(Load(), "");
