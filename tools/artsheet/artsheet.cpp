@@ -64,9 +64,9 @@ void DrawPage() {
   Bar(0, 0, mx, my);
   // Hills: both plateaus at different levels and a hill between them.
   SetFillStyle(SolidFill, 10);
-  const int danGround = 290, stanGround = 250;
+  const int danGround = 300, stanGround = 282;
   Bar(0, danGround, 104, my);
-  const int peak = 205;
+  const int peak = 262;
   for (int x = 105; x < 535; ++x) {
     const int y = x < 320 ? danGround + (peak - danGround) * (x - 105) / 215
                           : peak + (stanGround - peak) * (x - 320) / 215;
@@ -121,6 +121,16 @@ void DrawPage() {
   OutTextXY(208, 210, "The game of udder destruction");
   SetColor(13);
   OutTextXY(208, 222, "   press any key to begin");
+  // A menu line, dark edge first, and title letters.
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  SetColor(0);
+  OutTextXY(150, 232, "Farmer Dan goes first");
+  SetColor(9);
+  OutTextXY(151, 233, "Farmer Dan goes first");
+  SetTextStyle(DefaultFont, HorizDir, 5);
+  SetColor(15);
+  OutTextXY(20, 140, "HAY");
+  SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(9);
   Rectangle(0, 0, mx, my);
 }
