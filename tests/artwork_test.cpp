@@ -249,6 +249,7 @@ struct PaletteCase {
   std::uint8_t count;
   std::array<std::int8_t, 16> entries;
   std::array<std::uint8_t, 16> expected;
+  friend void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::array<std::uint8_t, 16> Defaults() {
@@ -331,6 +332,7 @@ struct BadFile {
   const char* reason;
   void (*make)(const char* file, std::size_t goodSize);
   bool needsNonRoot = false;
+  friend void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 };
 
 void MakeMissing(const char*, std::size_t) {}
