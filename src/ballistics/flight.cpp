@@ -40,6 +40,7 @@ constexpr unsigned kHiddenFramesPerMs = 4;
 std::int16_t ToPixel(double v) {
   constexpr double kLow = std::numeric_limits<std::int16_t>::min();
   constexpr double kHigh = std::numeric_limits<std::int16_t>::max();
+  // Not a number at all: off the edge, so such a flight ends at once.
   if (std::isnan(v)) return std::numeric_limits<std::int16_t>::max();
   if (v < kLow) return std::numeric_limits<std::int16_t>::min();
   if (v > kHigh) return std::numeric_limits<std::int16_t>::max();
