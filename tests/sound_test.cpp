@@ -44,6 +44,7 @@ std::vector<unsigned> FanfareTones() {
 }
 
 class EffectTest : public ::testing::TestWithParam<EffectCase> {};
+class SwitchedEffectTest : public ::testing::TestWithParam<EffectCase> {};
 
 TEST_P(EffectTest, PlaysItsTonesInItsTimeAndEndsSilent) {
   const EffectCase& c = GetParam();
@@ -56,9 +57,9 @@ TEST_P(EffectTest, PlaysItsTonesInItsTimeAndEndsSilent) {
   EXPECT_EQ(vp->Tones().back().hz, 0u) << "speaker left sounding";
 }
 
-TEST_P(EffectTest, KeepsItsTimeWithTheSoundOff) {
+// The fanfare is left out here: it switches the sound on itself.
+TEST_P(SwitchedEffectTest, KeepsItsTimeWithTheSoundOff) {
   const EffectCase& c = GetParam();
-  if (std::string(c.name) == "TitleFanfare") GTEST_SKIP() << "the fanfare switches the sound on";
   ScopedVirtualPlatform vp;
   SoundOn = false;
   c.play();
@@ -68,13 +69,20 @@ TEST_P(EffectTest, KeepsItsTimeWithTheSoundOff) {
   EXPECT_EQ(vp->Tones().back().hz, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, EffectTest,
-    ::testing::Values(EffectCase{"SweepUp", SweepUp, 750, Series(30, 30, 25)},
-                      EffectCase{"VictoryRuns", VictoryRuns, 1500, Series(250, 250, 10, 5)},
-                      EffectCase{"ErrorBuzz", ErrorBuzz, 120, {200, 2000, 200, 2000}},
-                      EffectCase{"TitleFanfare", TitleFanfare, 900, FanfareTones()}),
-    [](const auto& param) { return std::string(param.param.name); });
+const EffectCase kSweepUp{"SweepUp", SweepUp, 750, Series(30, 30, 25)};
+const EffectCase kVictoryRuns{"VictoryRuns", VictoryRuns, 1500, Series(250, 250, 10, 5)};
+const EffectCase kErrorBuzz{"ErrorBuzz", ErrorBuzz, 120, {200, 2000, 200, 2000}};
+const EffectCase kTitleFanfare{"TitleFanfare", TitleFanfare, 900, FanfareTones()};
+
+std::string CaseName(const ::testing::TestParamInfo<EffectCase>& param) {
+  return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectTest,
+                         ::testing::Values(kSweepUp, kVictoryRuns, kErrorBuzz, kTitleFanfare),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Effects, SwitchedEffectTest,
+                         ::testing::Values(kSweepUp, kVictoryRuns, kErrorBuzz), CaseName);
 
 TEST(BeepTest, IsTwentyMillisecondsOfToneThenTenOfSilence) {
   ScopedVirtualPlatform vp;
