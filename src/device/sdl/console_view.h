@@ -1,0 +1,28 @@
+// The text console as pixels: 80 x 25 cells of 8 x 16 (the 8 x 8 glyphs
+// with every row doubled), in the 16 PC text colours, with blinking text
+// and the blinking underline cursor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "device/console.h"
+
+namespace haybop {
+
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kConsoleWidth = TextConsole::kColumns * kCellWidth;  // 640
+inline constexpr int kConsoleHeight = TextConsole::kRows * kCellHeight;   // 400
+inline constexpr int kConsolePixels = kConsoleWidth * kConsoleHeight;
+
+// The PC text colours as 0xAARRGGBB.
+extern const std::array<std::uint32_t, 16> kTextColors;
+
+// Blinking text shows in its colour while blinkOn and as background
+// otherwise; the cursor shows while cursorOn. out holds kConsolePixels.
+void DrawConsole(const TextConsole& console, bool blinkOn, bool cursorOn,
+                 std::span<std::uint32_t> out);
+
+}  // namespace haybop

@@ -1,0 +1,32 @@
+// The keyboard buffer: PC key codes waiting to be read, in typing order. It
+// holds a bounded number of codes, so a flood of keys cannot grow memory,
+// and it never keeps half of an extended key.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "device/sdl/keymap.h"
+
+namespace haybop {
+
+class KeyQueue {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+
+  // Adds all the codes or, when they do not all fit, none of them.
+  bool Push(const KeyCodes& key);
+  bool Empty() const { return size_ == 0; }
+  std::size_t Size() const { return size_; }
+  // The oldest code (0 when nothing waits).
+  std::uint8_t Pop();
+  void Clear() { head_ = size_ = 0; }
+
+ private:
+  std::array<std::uint8_t, kCapacity> codes_{};
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace haybop

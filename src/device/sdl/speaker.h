@@ -1,0 +1,59 @@
+// The speaker between the game's clock and the audio callback. Tone changes
+// are posted with their time on the game's timeline (microseconds of the
+// clock Delay keeps) and played a fixed latency later at exact sample
+// positions, so the distance between two changes is kept to the sample: a
+// 20 ms beep is 960 samples. The callback maps game time to samples through
+// an anchor taken at the first change after a rest and re-taken only where
+// the speaker is silent. Not thread-safe: the caller locks both sides.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "device/sdl/tone_synth.h"
+
+namespace haybop {
+
+class Speaker {
+ public:
+  static constexpr std::int64_t kLatencyUs = 8000;
+
+  // Where a change was put: its sample, and the time on the game's clock at
+  // which that sample is due out.
+  struct Placement {
+    std::int64_t gameUs = 0;
+    unsigned hz = 0;
+    std::int64_t sample = 0;
+    std::int64_t dueUs = 0;
+  };
+
+  // Game side: hz 0 is silence.
+  void Post(std::int64_t gameUs, unsigned hz);
+
+  // Audio side: the next out.size() samples, the first of them due out at
+  // nowUs on the game's clock.
+  void Render(std::int64_t nowUs, std::span<float> out);
+
+  // Told of every change as it is placed (for measuring the latency).
+  void OnPlaced(std::function<void(const Placement&)> listener) { onPlaced_ = std::move(listener); }
+  const ToneSynth& Synth() const { return synth_; }
+
+ private:
+  struct Change {
+    std::int64_t gameUs;
+    unsigned hz;
+  };
+
+  std::vector<Change> pending_;
+  ToneSynth synth_;
+  std::function<void(const Placement&)> onPlaced_;
+  bool anchored_ = false;
+  std::int64_t anchorUs_ = 0;
+  std::int64_t anchorSample_ = 0;
+  std::int64_t lastSample_ = 0;  // where the last change was put
+  unsigned lastHz_ = 0;
+};
+
+}  // namespace haybop

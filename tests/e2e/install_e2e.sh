@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix puts the game, its artwork, the
+# desktop entry and the icons where a desktop looks for them, and the
+# installed game, started from a folder with no artwork in it, opens its
+# window with its art (the built-in copy), then leaves with F10 and a key
+# with status 0.
+#
+# Needs Xvfb and xdotool (Debian packages xvfb, xdotool) and python3.
+# Usage: install_e2e.sh <haybop binary> <xtool binary> <cmake> <build dir>
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+CMAKE=$3
+BUILD_DIR=$4
+need_tools python3
+PROBE="$(dirname "$(realpath "$0")")/probe.py"
+
+prefix="$E2E_TMP/prefix"
+"$CMAKE" --install "$BUILD_DIR" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
+
+data="$prefix/share/haybop"
+for file in bin/haybop share/haybop/FARM.SHP share/haybop/FARM.PAL share/applications/haybop.desktop \
+  share/icons/hicolor/scalable/apps/haybop.svg share/icons/hicolor/64x64/apps/haybop.png \
+  share/icons/hicolor/128x128/apps/haybop.png share/icons/hicolor/256x256/apps/haybop.png \
+  share/doc/haybop/README.md share/doc/haybop/FONTS; do
+  [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/bin/haybop" ] || fail "bin/haybop is not executable"
+for file in FARM.SHP FARM.PAL; do
+  cmp -s "$data/$file" "$(dirname "$GAME_BIN")/$file" || fail "the installed $file is not the built one"
+done
+grep -q "Hershey" "$prefix/share/doc/haybop/FONTS" || fail "the font acknowledgement is missing"
+
+# The entry starts the installed binary in the data folder.
+entry="$prefix/share/applications/haybop.desktop"
+head -n 1 "$entry" | grep -qx '\[Desktop Entry\]' || fail "the desktop entry has no [Desktop Entry] group"
+for key in Type=Application Name=Haybop Icon=haybop Exec="$prefix/bin/haybop" Path="$data"; do
+  grep -qxF "$key" "$entry" || fail "the desktop entry lacks $key: $(cat "$entry")"
+done
+grep -q '^Categories=.*Game;' "$entry" || fail "the desktop entry is not in the Game category"
+
+# Started from a folder without artwork files, it falls back to its own.
+elsewhere="$E2E_TMP/elsewhere"
+mkdir "$elsewhere"
+GAME_BIN="$prefix/bin/haybop"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
+start_xvfb 1280x960
+(cd "$elsewhere" && exec timeout --kill-after=5 90 "$GAME_BIN") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+GAME_PID=$!
+window=$(wait_for_window Haybop 20)
+
+# On the title the frame marks the picture's edge; the corner sprites and
+# the rest must match the installed artwork, which is the built-in copy.
+shown=
+deadline=$((SECONDS + 40))
+while [ $SECONDS -lt $deadline ]; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the installed game ended on the title"
+  snap "$window" title
+  if [ "$SNAP_CONTENT" != none ]; then
+    read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
+    if python3 "$PROBE" screen title "$E2E_TMP/title.ppm" "$x0,$y0,$((x1 - x0 + 1)),$((y1 - y0 + 1))" "$data" \
+      2>"$E2E_TMP/probe.err"; then
+      shown=yes
+      break
+    fi
+  fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the installed game's title never showed its art: $(cat "$E2E_TMP/probe.err" 2>/dev/null)"
+grep -q "FARM.SHP" "$E2E_TMP/game.err" || fail "the game did not say it fell back to its built-in picture"
+ls -A "$elsewhere" | grep -q . && fail "the game wrote into the folder it was started from"
+
+press F10
+deadline=$((SECONDS + 10))
+until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
+  [ $SECONDS -lt $deadline ] || fail "no exit notice after F10"
+  sleep 0.1
+done
+press space
+wait_for_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
+echo "PASS"

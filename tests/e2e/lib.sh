@@ -1,0 +1,149 @@
+# Shared helpers for the tests of the game binary. Source it, then call
+# e2e_init "$@" with the script's arguments: the game binary, and for window
+# tests the xtool helper.
+#
+#   start_xvfb [WxH]          own X server on a free display, with xtool's
+#                             window manager; exports DISPLAY
+#   start_game                the game in its folder (it reads its artwork
+#                             from there), sound to a file; sets GAME_PID
+#   wait_for_window TITLE S   prints the window id, or fails after S seconds
+#   snap WINDOW NAME [RRGGBB ...]
+#                             screenshot to $E2E_TMP/NAME.ppm; sets SNAP_WIDTH,
+#                             SNAP_HEIGHT, SNAP_CONTENT ("x0 y0 x1 y1" or
+#                             "none") and SNAP_COLOR_<RRGGBB> counts
+#   wait_for_exit S           sets GAME_STATUS when the game ends; fails after S seconds
+#   check_picture W H         SNAP_CONTENT is a centred 4:3 picture filling
+#                             a window of W x H as far as 4:3 lets it
+#   press KEY...              keys to the focused window, as xdotool names them
+#   fail MESSAGE              says why, shows the game's output, exits 1
+# Everything started here is stopped when the script ends.
+set -euo pipefail
+
+E2E_SKIP=77
+
+e2e_init() {
+  GAME_BIN=$(realpath "$1")
+  XTOOL=${2:+$(realpath "$2")}
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/haybop-e2e.XXXXXX")
+  E2E_PIDS=()
+  GAME_PID=
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  local pid
+  if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$E2E_TMP"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$E2E_TMP/game.out" ]; then
+    echo "--- game stdout" >&2
+    cat "$E2E_TMP/game.out" >&2
+    echo "--- game stderr" >&2
+    cat "$E2E_TMP/game.err" >&2
+  fi
+  exit 1
+}
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/deps test installs it)"
+      exit $E2E_SKIP
+    fi
+  done
+}
+
+start_xvfb() {
+  local size=${1:-1280x720} display=
+  need_tools Xvfb xdotool
+  # Xvfb picks a free display itself and says which through the pipe.
+  mkfifo "$E2E_TMP/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  read -r -t 15 display <"$E2E_TMP/display" || true
+  [ -n "$display" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$display"
+  "$XTOOL" wm >"$E2E_TMP/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 50); do
+    grep -q ready "$E2E_TMP/wm.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
+}
+
+start_game() {
+  local limit=${1:-60}
+  # Never a sound card: the samples go to a file.
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
+  (cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 "$limit" "$GAME_BIN") \
+    >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+  GAME_PID=$!
+}
+
+wait_for_window() {
+  local title=$1 seconds=$2 id deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.2
+  done
+  fail "no window titled $title within $seconds s"
+}
+
+snap() {
+  local window=$1 name=$2 key value a b c d
+  shift 2
+  local report
+  report=$("$XTOOL" shot "$window" "$E2E_TMP/$name.ppm" "$@") || fail "no screenshot of window $window"
+  while read -r key a b c d; do
+    case $key in
+      size) SNAP_WIDTH=$a SNAP_HEIGHT=$b ;;
+      content) SNAP_CONTENT="$a${b:+ $b $c $d}" ;;
+      color) printf -v "SNAP_COLOR_$a" '%s' "$b" ;;
+    esac
+  done <<<"$report"
+  # Kept for a look when a test fails locally.
+  if [ -n "${E2E_KEEP:-}" ]; then cp "$E2E_TMP/$name.ppm" "$E2E_KEEP/"; fi
+}
+
+press() {
+  xdotool key --clearmodifiers "$@"
+}
+
+wait_for_exit() {
+  local seconds=$1 deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      GAME_STATUS=0
+      wait "$GAME_PID" || GAME_STATUS=$?
+      GAME_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within $seconds s"
+}
+
+check_picture() {
+  local w=$1 h=$2 x0 y0 x1 y1 pw ph
+  [ "$SNAP_CONTENT" != none ] || fail "the window is black"
+  read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
+  pw=$((x1 - x0 + 1)) ph=$((y1 - y0 + 1))
+  # 4:3 to within a pixel or two, centred, and no smaller than 90% of what fits.
+  [ $((pw * 3 - ph * 4)) -le 6 ] && [ $((ph * 4 - pw * 3)) -le 6 ] || fail "picture $pw x $ph is not 4:3"
+  [ $((x0 - (w - 1 - x1))) -le 1 ] && [ $(((w - 1 - x1) - x0)) -le 1 ] || fail "picture not centred across: $SNAP_CONTENT in $w x $h"
+  [ $((y0 - (h - 1 - y1))) -le 1 ] && [ $(((h - 1 - y1) - y0)) -le 1 ] || fail "picture not centred down: $SNAP_CONTENT in $w x $h"
+  [ $((ph * 100)) -ge $((h * 90)) ] || [ $((pw * 100)) -ge $((w * 90)) ] || fail "picture $pw x $ph too small for $w x $h"
+}

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Looks at what the real game showed and played, for the end-to-end tests.
+
+  probe.py screen <check> <shot.ppm> <x,y,w,h> <art dir>
+      Exit 0 when the screenshot shows <check>; 1 (with the reason) when not.
+      x,y,w,h is where the game's 640 x 350 picture lies on the screenshot.
+      The art dir holds the FARM.SHP and FARM.PAL the game was started with,
+      so the expected colours and sprites are the ones it drew.
+  probe.py crater <before.ppm> <after.ppm> <x,y,w,h> <art dir>
+      Exit 0 when hills of the first screenshot have turned to sky in the
+      second: a cow came down there and blew a crater.
+  probe.py fanfare <recording> <f32|s16> <rate>
+      Exit 0 when the first two tones of the recording are the title
+      fanfare's opening 380 Hz and 280 Hz beeps.
+
+Each game pixel is read at its centre in the picture, so any crisp scaling
+passes; colours are compared with a tolerance.
+"""
+
+import struct
+import sys
+
+GAME_W, GAME_H = 640, 350
+MAX_X, MAX_Y = GAME_W - 1, GAME_H - 1
+COLOUR_TOLERANCE = 60  # sum of the channel differences
+
+# Where each sprite is cut from the 450 x 150 picture, corners included.
+SPRITES = {
+    "BarnDan": (0, 0, 49, 49),
+    "BarnStan": (0, 50, 49, 99),
+    "FaceDan": (50, 0, 99, 49),
+    "FaceStan": (100, 0, 149, 49),
+    "FaceDanAiming": (150, 0, 199, 49),
+    "CowEast": (32, 100, 48, 111),
+    "CowWest": (1, 100, 17, 111),
+}
+
+DEFAULT_EGA = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
+
+
+class Failed(Exception):
+    pass
+
+
+def ega_to_rgb(value):
+    def channel(high, low):
+        return 170 * ((value >> high) & 1) + 85 * ((value >> low) & 1)
+
+    return (channel(2, 5), channel(1, 4), channel(0, 3))
+
+
+def read_palette(path):
+    colours = list(DEFAULT_EGA)
+    with open(path, "rb") as f:
+        data = f.read(17)
+    if len(data) == 17:
+        count = min(data[0], 16)
+        for i in range(count):
+            entry = struct.unpack("b", data[1 + i : 2 + i])[0]
+            if entry >= 0:
+                colours[i] = entry & 63
+    return [ega_to_rgb(v) for v in colours]
+
+
+def read_sheet(path):
+    """The artwork picture as rows of colour indices."""
+    with open(path, "rb") as f:
+        data = f.read()
+    w = struct.unpack_from("<H", data, 0)[0] + 1
+    h = struct.unpack_from("<H", data, 2)[0] + 1
+    stride = (w + 7) // 8
+    if len(data) < 4 + h * 4 * stride:
+        raise Failed(f"{path} is shorter than its header says")
+    rows = []
+    for y in range(h):
+        base = 4 + y * 4 * stride
+        row = []
+        for x in range(w):
+            index = 0
+            for plane_pos, plane in enumerate((3, 2, 1, 0)):
+                byte = data[base + plane_pos * stride + x // 8]
+                index |= ((byte >> (7 - x % 8)) & 1) << plane
+            row.append(index)
+        rows.append(row)
+    return rows
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    # P6, width, height, maxval, then one whitespace byte before the pixels.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos : pos + 1].isspace():
+            pos += 1
+        if data[pos : pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        start = pos
+        while not data[pos : pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise Failed(f"{path} is not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1 : pos + 1 + width * height * 3]
+    if len(pixels) != width * height * 3:
+        raise Failed(f"{path} is cut short")
+    return width, height, pixels
+
+
+class Shot:
+    def __init__(self, ppm, geometry, art_dir):
+        self.width, self.height, self.pixels = read_ppm(ppm)
+        self.left, self.top, pw, ph = (int(v) for v in geometry.split(","))
+        if pw <= 0 or ph <= 0:
+            raise Failed(f"no picture at {geometry}")
+        self.sx = pw / GAME_W
+        self.sy = ph / GAME_H
+        self.palette = read_palette(f"{art_dir}/FARM.PAL")
+        self.art_dir = art_dir
+        self._sheet = None
+
+    def sheet(self):
+        if self._sheet is None:
+            self._sheet = read_sheet(f"{self.art_dir}/FARM.SHP")
+        return self._sheet
+
+    def rgb(self, gx, gy):
+        x = int(self.left + (gx + 0.5) * self.sx)
+        y = int(self.top + (gy + 0.5) * self.sy)
+        x = min(max(x, 0), self.width - 1)
+        y = min(max(y, 0), self.height - 1)
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i : i + 3])
+
+    def near(self, gx, gy, index):
+        got = self.rgb(gx, gy)
+        want = self.palette[index]
+        return sum(abs(a - b) for a, b in zip(got, want)) <= COLOUR_TOLERANCE
+
+    def fraction(self, x1, y1, x2, y2, index):
+        """Share of the game pixels in the rectangle that show colour index."""
+        hits = total = 0
+        for gy in range(y1, y2 + 1):
+            for gx in range(x1, x2 + 1):
+                total += 1
+                hits += self.near(gx, gy, index)
+        return hits / total
+
+    def sprite_match(self, gx, gy, name, rows=None):
+        x1, y1, x2, y2 = SPRITES[name]
+        sheet = self.sheet()
+        last = y2 if rows is None else y1 + rows - 1
+        hits = total = 0
+        for sy in range(y1, last + 1):
+            for sx in range(x1, x2 + 1):
+                total += 1
+                hits += self.near(gx + sx - x1, gy + sy - y1, sheet[sy][sx])
+        return hits / total
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failed(what)
+
+
+def expect_sprite(shot, gx, gy, name, rows=None):
+    share = shot.sprite_match(gx, gy, name, rows)
+    expect(share >= 0.9, f"{name} at ({gx}, {gy}): only {share:.0%} of its pixels match")
+
+
+def expect_share(shot, rect, index, low=None, high=None, what=""):
+    share = shot.fraction(*rect, index)
+    if low is not None:
+        expect(share >= low, f"{what}: colour {index} covers {share:.1%}, want at least {low:.0%}")
+    if high is not None:
+        expect(share <= high, f"{what}: colour {index} covers {share:.1%}, want at most {high:.0%}")
+
+
+def expect_corners(shot):
+    expect_sprite(shot, 2, 2, "CowEast")
+    expect_sprite(shot, MAX_X - 19, MAX_Y - 13, "CowWest")
+    expect_sprite(shot, MAX_X - 52, 2, "BarnDan")
+    expect_sprite(shot, 2, MAX_Y - 52, "BarnStan")
+
+
+TAG_LINE = (208, 200, 439, 207)
+FIRST_INSTRUCTION_LINE = (45, 75, 597, 82)
+DAN_BOX = (3, 46, 120, 68)
+STAN_BOX = (MAX_X - 122, 46, MAX_X - 5, 68)
+
+
+def check_title(shot):
+    expect_corners(shot)
+    expect_share(shot, (100, 170, 180, 190), 1, low=0.95, what="sky left of the letters")
+    for x, y in ((225, 75), (305, 75), (385, 75), (225, 125), (305, 125), (385, 125)):
+        expect_share(shot, (x, y, x + 39, y + 39), 15, low=0.1, what=f"letter at ({x}, {y})")
+    expect_share(shot, TAG_LINE, 7, low=0.05, what="tag line")
+    expect_share(shot, (208, MAX_Y - 10, 431, MAX_Y - 3), 13, low=0.05, what="key help")
+
+
+def check_instructions(shot):
+    expect_corners(shot)
+    expect_share(shot, FIRST_INSTRUCTION_LINE, 15, low=0.05, what="first line of the story")
+    expect_share(shot, TAG_LINE, 7, high=0.0, what="tag line gone")
+
+
+def check_menu(shot):
+    expect_sprite(shot, 25, 5, "FaceDan")
+    expect_sprite(shot, MAX_X - 75, 5, "FaceStan")
+    expect_sprite(shot, 125, 95, "CowEast")
+    expect_share(shot, (155, 75, 500, 115), 9, low=0.03, what="first menu line")
+    expect_share(shot, (155, 275, 300, 315), 9, low=0.03, what="Begin")
+
+
+def check_dan_prompt(shot):
+    expect_share(shot, DAN_BOX, 8, low=0.6, what="Farmer Dan's prompt box")
+    expect_sprite(shot, 2, 2, "FaceDanAiming", rows=43)
+    expect_share(shot, (0, 175, MAX_X, MAX_Y), 10, low=0.2, what="hills")
+
+
+def check_dan_speed(shot):
+    check_dan_prompt(shot)
+    expect_share(shot, (6, 56, 61, 63), 15, low=0.1, what="Speed label")
+    expect_share(shot, (70, 48, 87, 55), 15, low=0.1, what="the angle typed")
+
+
+def check_stan_prompt(shot):
+    expect_share(shot, STAN_BOX, 8, low=0.6, what="Farmer Stan's prompt box")
+    expect_share(shot, DAN_BOX, 8, high=0.2, what="Farmer Dan's box put away")
+    expect_sprite(shot, 2, 2, "FaceDan")
+
+
+def check_console(shot):
+    expect_share(shot, (0, 0, MAX_X, MAX_Y), 1, high=0.01, what="no sky left")
+    expect_share(shot, (0, 0, MAX_X, MAX_Y), 0, low=0.8, what="black text screen")
+    expect_share(shot, (0, 0, MAX_X, MAX_Y), 15, low=0.001, what="white text of the notice")
+
+
+def check_crater(before, after):
+    blown = [
+        (gx, gy)
+        for gy in range(60, GAME_H)
+        for gx in range(GAME_W)
+        if before.near(gx, gy, 10) and after.near(gx, gy, 1)
+    ]
+    # A ground blast cuts an ellipse 31 by 23 pixels across; on a sharp peak
+    # most of it is in the sky already, but its lower rim bites into the
+    # hill. Nothing else turns hills into sky between two turns.
+    expect(len(blown) >= 10, f"only {len(blown)} pixels of hills turned to sky")
+    xs = [x for x, _ in blown]
+    ys = [y for _, y in blown]
+    expect(max(xs) - min(xs) <= 31 and max(ys) - min(ys) <= 23,
+           f"hills turned to sky from ({min(xs)}, {min(ys)}) to ({max(xs)}, {max(ys)}), more than one crater")
+    print(f"crater: {len(blown)} pixels of hills blown away around ({min(xs)}..{max(xs)}, {min(ys)}..{max(ys)})")
+
+
+CHECKS = {
+    "title": check_title,
+    "instructions": check_instructions,
+    "menu": check_menu,
+    "dan-prompt": check_dan_prompt,
+    "dan-speed": check_dan_speed,
+    "stan-prompt": check_stan_prompt,
+    "console": check_console,
+}
+
+
+def read_samples(path, fmt):
+    with open(path, "rb") as f:
+        data = f.read()
+    if fmt == "f32":
+        n = len(data) // 4
+        return list(struct.unpack(f"<{n}f", data[: n * 4]))
+    if fmt == "s16":
+        n = len(data) // 2
+        return [v / 32768 for v in struct.unpack(f"<{n}h", data[: n * 2])]
+    raise Failed(f"unknown sample format {fmt}")
+
+
+def tone_segments(samples, rate):
+    """(start, end) sample ranges that sound, split at 3 ms of silence."""
+    threshold = 0.02
+    quiet_run = int(rate * 0.003)
+    segments = []
+    start = None
+    quiet = 0
+    for i, v in enumerate(samples):
+        if abs(v) > threshold:
+            if start is None:
+                start = i
+            quiet = 0
+        elif start is not None:
+            quiet += 1
+            if quiet >= quiet_run:
+                segments.append((start, i - quiet + 1))
+                start = None
+                quiet = 0
+    if start is not None:
+        segments.append((start, len(samples)))
+    return segments
+
+
+def frequency(samples, begin, end, rate):
+    """From the rising zero crossings, interpolated between samples."""
+    mean = sum(samples[begin:end]) / (end - begin)
+    crossings = []
+    for i in range(begin + 1, end):
+        a, b = samples[i - 1] - mean, samples[i] - mean
+        if a < 0 <= b:
+            crossings.append(i - 1 + a / (a - b))
+    if len(crossings) < 3:
+        raise Failed(f"too few cycles in the tone at {begin / rate:.3f} s")
+    return (len(crossings) - 1) * rate / (crossings[-1] - crossings[0])
+
+
+def check_fanfare(path, fmt, rate):
+    rate = int(rate)
+    samples = read_samples(path, fmt)
+    segments = [s for s in tone_segments(samples, rate) if s[1] - s[0] > rate * 0.005]
+    expect(len(segments) >= 2, f"{len(segments)} tones in the recording, want the fanfare")
+    details = []
+    for (begin, end), want in zip(segments, (380, 280)):
+        got = frequency(samples, begin, end, rate)
+        length_ms = (end - begin) * 1000 / rate
+        details.append(f"{got:.1f} Hz for {length_ms:.1f} ms at {begin / rate:.3f} s")
+        expect(abs(got - want) <= want * 0.02, f"want {want} Hz: " + "; ".join(details))
+        expect(15 <= length_ms <= 26, f"want a 20 ms beep: " + "; ".join(details))
+    gap_ms = (segments[1][0] - segments[0][1]) * 1000 / rate
+    expect(5 <= gap_ms <= 15, f"want 10 ms between the beeps, got {gap_ms:.1f} ms")
+    print("fanfare: " + "; ".join(details))
+
+
+def main(argv):
+    try:
+        if len(argv) == 6 and argv[1] == "screen" and argv[2] in CHECKS:
+            CHECKS[argv[2]](Shot(argv[3], argv[4], argv[5]))
+        elif len(argv) == 6 and argv[1] == "crater":
+            check_crater(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]))
+        elif len(argv) == 5 and argv[1] == "fanfare":
+            check_fanfare(argv[2], argv[3], argv[4])
+        else:
+            print(__doc__, file=sys.stderr)
+            return 2
+    except (Failed, OSError, ValueError, IndexError, struct.error) as failure:
+        print(f"{argv[1]} {argv[2]}: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "device/fonts.h"
+#include "device/sdl/console_view.h"
+
+namespace haybop {
+namespace {
+
+constexpr std::uint32_t kBlack = 0xFF000000, kGrey = 0xFFAAAAAA, kYellow = 0xFFFFFF55,
+                        kWhite = 0xFFFFFFFF;
+
+std::vector<std::uint32_t> Draw(const TextConsole& console, bool blinkOn, bool cursorOn) {
+  std::vector<std::uint32_t> pixels(kConsolePixels, 0x12345678);
+  DrawConsole(console, blinkOn, cursorOn, pixels);
+  return pixels;
+}
+
+std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {
+  return pixels[static_cast<std::size_t>(y * kConsoleWidth + x)];
+}
+
+// Cell (column, row) shows character ch in colour, every glyph row twice.
+void ExpectCell(const std::vector<std::uint32_t>& pixels, int column, int row, char ch,
+                std::uint32_t color) {
+  const GlyphRows& glyph = BitmapGlyph(static_cast<unsigned char>(ch));
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      const bool lit = (glyph[static_cast<std::size_t>(y / 2)] & (0x80 >> x)) != 0;
+      ASSERT_EQ(At(pixels, column * kCellWidth + x, row * kCellHeight + y), lit ? color : kBlack)
+          << "'" << ch << "' at " << x << "," << y;
+    }
+  }
+}
+
+TEST(ConsoleViewTest, DrawsTheGlyphsInTheirColoursRowsDoubled) {
+  TextConsole console;
+  console.Clear();
+  console.SetTextColor(14);
+  console.WriteLine("A#");
+  console.SetTextColor(15);
+  console.WriteLine("g");
+  const std::vector<std::uint32_t> pixels = Draw(console, true, false);
+  ExpectCell(pixels, 0, 0, 'A', kYellow);
+  ExpectCell(pixels, 1, 0, '#', kYellow);
+  ExpectCell(pixels, 0, 1, 'g', kWhite);
+  ExpectCell(pixels, 79, 24, ' ', kBlack);
+  EXPECT_EQ(pixels.size(), static_cast<std::size_t>(640 * 400));
+  EXPECT_EQ(At(pixels, 639, 399), kBlack);  // every pixel is written
+}
+
+TEST(ConsoleViewTest, BlinkingTextComesAndGoes) {
+  TextConsole console;
+  console.Clear();
+  console.SetTextColor(143);  // blinking white
+  console.WriteLine("HAYBOP");
+  ExpectCell(Draw(console, true, false), 0, 0, 'H', kWhite);
+  ExpectCell(Draw(console, false, false), 0, 0, ' ', kBlack);
+}
+
+TEST(ConsoleViewTest, TheCursorBlinksAsTwoLinesUnderItsCell) {
+  TextConsole console;
+  console.Clear();
+  console.WriteLine("x");
+  console.WriteLine("");
+  ASSERT_EQ(console.CursorRow(), 2);
+  const std::vector<std::uint32_t> on = Draw(console, true, true);
+  const std::vector<std::uint32_t> off = Draw(console, true, false);
+  for (int x = 0; x < kCellWidth; ++x) {
+    EXPECT_EQ(At(on, x, 2 * kCellHeight + 14), kGrey);
+    EXPECT_EQ(At(on, x, 2 * kCellHeight + 15), kGrey);
+    EXPECT_EQ(At(on, x, 2 * kCellHeight + 13), kBlack);
+    EXPECT_EQ(At(off, x, 2 * kCellHeight + 15), kBlack);
+  }
+  // Nowhere else does the cursor change anything.
+  int differences = 0;
+  for (std::size_t i = 0; i < on.size(); ++i) differences += on[i] != off[i];
+  EXPECT_EQ(differences, 2 * kCellWidth);
+}
+
+TEST(ConsoleViewTest, AShortBufferIsLeftAlone) {
+  TextConsole console;
+  console.Clear();
+  std::vector<std::uint32_t> small(100, 7);
+  DrawConsole(console, true, true, small);
+  EXPECT_EQ(small, std::vector<std::uint32_t>(100, 7));
+}
+
+}  // namespace
+}  // namespace haybop
