@@ -1,0 +1,505 @@
+// The turn loop on the virtual platform. Single turns play over a flat
+// farm painted with Bar (barns as plain blocks, no sprites), with the sound
+// off so the blasts draw no random numbers; trial flights on a scratch
+// platform find shots that do what a case needs. Whole matches run from
+// the options menu with the real artwork and scripted keys.
+#include "shell/match.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "artwork/artwork.h"
+#include "artwork/sprites.h"
+#include "ballistics/computer.h"
+#include "ballistics/flight.h"
+#include "battlefield/terrain.h"
+#include "device/graph.h"
+#include "device/keys.h"
+#include "device/random.h"
+#include "device/virtual/virtual_platform.h"
+#include "screens/menu.h"
+#include "screens/prompt.h"
+#include "sound/sound.h"
+
+namespace haybop {
+namespace {
+
+constexpr int kMaxX = kScreenWidth - 1;
+constexpr int kMaxY = kScreenHeight - 1;
+// Two levels of flat ground, so a mix-up of the ground lines shows.
+constexpr int kDanGround = 300;
+constexpr int kStanGround = 260;
+constexpr int kBarnColor = 6;
+constexpr std::uint8_t kEnter = 13;
+
+// Every entry field flushes the keyboard when it opens, so each value is
+// typed a while after the one before; the key that ends the wait after a
+// barn hit comes long after the flight, the blasts and the score.
+constexpr std::uint64_t kSpeedAfterMs = 10'000;
+constexpr std::uint64_t kWaitKeyAfterMs = 300'000;
+
+// Score box corners, and the row of the winner's line.
+constexpr int kBoxLeft = kMaxX / 2 - 101;
+constexpr int kBoxTop = kMaxY / 2 - 21;
+constexpr int kBoxRight = kMaxX / 2 + 104;
+constexpr int kBoxBottom = kMaxY / 2 + 24;
+constexpr int kWinnerRow = kBoxTop + 36;
+
+VirtualPlatform& Virtual() {
+  return static_cast<VirtualPlatform&>(InstalledPlatform());
+}
+int PixelAt(int x, int y) {
+  return InstalledPlatform().GetScreen().pages[0][static_cast<std::size_t>(y * kScreenWidth + x)];
+}
+
+int CountColor(int color, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += PixelAt(x, y) == color;
+  return n;
+}
+
+// The angle now, the speed after the angle's field has closed.
+void TypeShot(std::string_view angle, std::string_view speed) {
+  VirtualPlatform& p = Virtual();
+  const std::uint64_t start = p.NowMs();
+  p.QueueText(angle, start + 1);
+  p.QueueKey(kEnter, start + 1);
+  p.QueueText(speed, start + kSpeedAfterMs);
+  p.QueueKey(kEnter, start + kSpeedAfterMs);
+}
+
+void TypeWaitKey(std::uint8_t key = ' ') {
+  Virtual().QueueKey(key, Virtual().NowMs() + kWaitKeyAfterMs);
+}
+
+// Sky, flat hills on two levels, and the barns as blocks where the sprites
+// would stand.
+void DrawFlatFarm(MatchState& s, bool danBarn = true) {
+  SetFillStyle(SolidFill, 1);
+  Bar(0, 0, kMaxX, kMaxY);
+  SetFillStyle(SolidFill, 10);
+  Bar(0, kDanGround, kMaxX / 2, kMaxY);
+  Bar(kMaxX / 2 + 1, kStanGround, kMaxX, kMaxY);
+  SetFillStyle(SolidFill, kBarnColor);
+  if (danBarn) Bar(0, kDanGround - 44, 49, kDanGround + 5);
+  Bar(kMaxX - 50, kStanGround - 44, kMaxX - 1, kStanGround + 5);
+  s.DanGroundY = kDanGround;
+  s.StanGroundY = kStanGround;
+}
+
+// Runs fn on a scratch platform that holds a copy of the screen, so trial
+// flights touch neither the match's screen nor its clock, keys or numbers.
+template <class Fn>
+auto OnScratch(Fn fn) {
+  Platform& main = InstalledPlatform();
+  auto scratch = std::make_unique<VirtualPlatform>();
+  scratch->GetScreen() = main.GetScreen();
+  InstallPlatform(scratch.get());
+  struct Reinstall {
+    Platform& p;
+    ~Reinstall() { InstallPlatform(&p); }
+  } reinstall{main};
+  return fn(*scratch);
+}
+
+// The flight this turn would fly with these launch values, on what the turn
+// draws before it: the wind arrow and the portraits.
+FlightResult Rehearse(const MatchState& s, double angle, double speed) {
+  return OnScratch([&](VirtualPlatform&) {
+    DrawWind(s.Wind);
+    PutSprite(2, 2, FaceDan);
+    PutSprite(GetMaxX() - 52, 2, FaceStan);
+    return FlyCow(s.Current, angle, speed, s.Wind, s.DanGroundY, s.StanGroundY);
+  });
+}
+
+// What the computer would do this turn.
+std::pair<MatchState, FlightResult> RehearseComputer(const MatchState& s) {
+  MatchState aimed = s;
+  ComputerAim(aimed.Current, aimed.ComputerAngle, aimed.ComputerSpeed, aimed.Wind,
+              aimed.ComputerLastX, aimed.DanGroundY, aimed.StanGroundY);
+  return {aimed, Rehearse(s, aimed.ComputerAngle, aimed.ComputerSpeed)};
+}
+
+struct Shot {
+  std::string angle;
+  std::string speed;
+  FlightResult flight;
+};
+
+std::string SpeedText(int hundredths) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+  return text;
+}
+
+// The first typed shot, over the angles and then the speeds from lo to hi
+// (in hundredths), whose flight is wanted.
+std::optional<Shot> FindShot(const MatchState& s,
+                             const std::function<bool(const FlightResult&)>& wanted,
+                             std::vector<int> angles = {45, 60, 30, 75}, int lo = 100,
+                             int hi = 40000, int step = 50) {
+  for (int angle : angles) {
+    for (int k = lo; k <= hi; k += step) {
+      const std::string speed = SpeedText(k);
+      const FlightResult r = Rehearse(s, angle, *ConvertEntry(speed));
+      if (wanted(r)) return Shot{std::to_string(angle), speed, r};
+    }
+  }
+  return std::nullopt;
+}
+
+bool HitsBarnOf(const FlightResult& r, Player owner) {
+  return r.BarnHit && (owner == kFarmerDan ? r.FinalX <= kMaxX / 2 : r.FinalX > kMaxX / 2);
+}
+
+Player Other(Player p) {
+  return p == kFarmerDan ? kFarmerStan : kFarmerDan;
+}
+
+// A landscape and wind as BuildFarms and the wind draw make them from the
+// generator `from`, on a scratch screen.
+struct Landscape {
+  std::int16_t danGroundY = 0;
+  std::int16_t stanGroundY = 0;
+  std::int16_t wind = 0;
+  std::unique_ptr<Page> page;
+};
+
+Landscape LandscapeFrom(const RandomGenerator& from, bool build) {
+  return OnScratch([&](VirtualPlatform& scratch) {
+    scratch.Generator() = from;
+    Landscape l;
+    if (build) BuildFarms(l.danGroundY, l.stanGroundY);
+    l.wind = static_cast<std::int16_t>(static_cast<int>(Random(80)) - 40);
+    l.page = std::make_unique<Page>(scratch.GetScreen().pages[0]);
+    return l;
+  });
+}
+
+class MatchTurnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Sprites = {};
+    SoundOn = false;
+    state.PointsToWin = 5;
+    state.Current = kFarmerDan;
+    DrawFlatFarm(state);
+  }
+  void TearDown() override { SoundOn = false; }
+
+  ScopedVirtualPlatform platform;
+  MatchState state;
+};
+
+TEST_F(MatchTurnTest, TwoPlayersAreAlwaysAskedAndTheComputerNever) {
+  state.ComputerMode = 0;
+  state.Wind = 7;
+  state.ComputerAngle = -1;  // marks: the computer's pair must stay untouched
+  state.ComputerSpeed = -2;
+  const struct {
+    const char* angle;
+    const char* speed;
+  } shots[] = {{"30", "60"}, {"35", "65"}, {"40.5", "55"}, {"25", "70.25"}};
+  Player expected = kFarmerDan;
+  for (const auto& shot : shots) {
+    ASSERT_FALSE(Rehearse(state, std::stod(shot.angle), std::stod(shot.speed)).BarnHit);
+    TypeShot(shot.angle, shot.speed);
+    PlayTurn(state);
+    EXPECT_EQ(state.LaunchAngle, std::stod(shot.angle));
+    EXPECT_EQ(state.LaunchSpeed, std::stod(shot.speed));
+    EXPECT_EQ(platform->PendingKeys(), 0u);
+    EXPECT_EQ(state.ComputerLastX, 0);
+    EXPECT_EQ(state.ComputerAngle, -1);
+    EXPECT_EQ(state.ComputerSpeed, -2);
+    expected = Other(expected);
+    EXPECT_EQ(state.Current, expected);
+  }
+}
+
+// A portrait of one plain colour, cut from a painted square.
+Image PlainPortrait(int color) {
+  SetFillStyle(SolidFill, color);
+  Bar(0, 0, 49, 49);
+  return Image::Grab(0, 0, 49, 49);
+}
+
+TEST_F(MatchTurnTest, EachTurnDrawsTheWindArrowAndBothPortraitsAfresh) {
+  Sprites[FaceDan] = PlainPortrait(12);
+  Sprites[FaceStan] = PlainPortrait(13);
+  DrawFlatFarm(state);
+  // What a prompt or a passing cow leaves behind; the computer shoots low,
+  // so this turn's cow passes under the portraits.
+  SetFillStyle(SolidFill, 3);
+  Bar(0, 0, kMaxX, 55);
+  state.ComputerMode = kFarmerDan;
+  state.Wind = 30;
+  ASSERT_FALSE(RehearseComputer(state).second.BarnHit);
+  PlayTurn(state);
+  EXPECT_EQ(CountColor(12, 2, 2, 51, 51), 50 * 50);
+  EXPECT_EQ(CountColor(13, kMaxX - 52, 2, kMaxX - 3, 51), 50 * 50);
+  EXPECT_EQ(CountColor(11, kMaxX / 2 - 30, 5, kMaxX / 2 + 30, 5), 61);
+}
+
+class ComputerTurnTest : public MatchTurnTest, public ::testing::WithParamInterface<Player> {};
+
+TEST_P(ComputerTurnTest, AimsRemembersAndIgnoresTheHumansShots) {
+  const Player computer = GetParam();
+  state.ComputerMode = computer;
+  state.Current = computer;
+  state.Wind = 5;
+  state.ComputerLastX = 0;
+
+  // First shot on the landscape: the fresh estimate. No keys are queued, so
+  // a prompt would fail the test.
+  auto [aimed, flight] = RehearseComputer(state);
+  ASSERT_FALSE(flight.BarnHit);
+  PlayTurn(state);
+  EXPECT_EQ(state.LaunchAngle, 45);
+  // 130, less the wind behind, and one for the 40 rows Dan's barn stands lower.
+  EXPECT_EQ(state.LaunchSpeed, computer == kFarmerDan ? 126 : 134);
+  EXPECT_EQ(state.ComputerSpeed, state.LaunchSpeed);
+  EXPECT_EQ(state.ComputerLastX, flight.FinalX);
+  EXPECT_NE(state.ComputerLastX, 0);
+
+  // The human's turn leaves the computer's memory alone.
+  const MatchState before = state;
+  ASSERT_FALSE(Rehearse(state, 30, 50).BarnHit);
+  TypeShot("30", "50");
+  PlayTurn(state);
+  EXPECT_EQ(state.ComputerLastX, before.ComputerLastX);
+  EXPECT_EQ(state.ComputerAngle, before.ComputerAngle);
+  EXPECT_EQ(state.ComputerSpeed, before.ComputerSpeed);
+  EXPECT_EQ(state.LaunchAngle, 30);
+  EXPECT_EQ(state.LaunchSpeed, 50);
+
+  // The next computer shot corrects the speed from where the last one ended.
+  std::tie(aimed, flight) = RehearseComputer(state);
+  if (flight.BarnHit) TypeWaitKey();
+  PlayTurn(state);
+  EXPECT_EQ(state.LaunchSpeed, aimed.ComputerSpeed);
+  EXPECT_EQ(state.ComputerLastX, flight.BarnHit ? 0 : flight.FinalX);
+  EXPECT_EQ(state.Current, Other(computer));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, ComputerTurnTest, ::testing::Values(kFarmerDan, kFarmerStan));
+
+struct BarnHitCase {
+  const char* name;
+  Player shooter;
+  Player barnOwner;
+};
+
+class BarnHitTest : public MatchTurnTest, public ::testing::WithParamInterface<BarnHitCase> {};
+
+// The shooter's own barn: straight up, with a wind that brings the cow down
+// on it. The other barn: a shot found by trial.
+Shot AimAtBarn(MatchState& s, Player shooter, Player owner) {
+  s.Current = shooter;
+  if (shooter == owner) {
+    s.Wind = shooter == kFarmerDan ? -20 : 20;
+    return Shot{"90", "1", Rehearse(s, 90, 1)};
+  }
+  s.Wind = 0;
+  const std::optional<Shot> shot =
+      FindShot(s, [owner](const FlightResult& r) { return HitsBarnOf(r, owner); });
+  return shot ? *shot : Shot{"", "", {}};
+}
+
+TEST_P(BarnHitTest, NextTurnIsTheOtherFarmersOnANewLandscape) {
+  const BarnHitCase& c = GetParam();
+  // The computer plays the farmer who does not shoot, and has shot before.
+  state.ComputerMode = Other(c.shooter);
+  state.ComputerLastX = 77;
+  const Shot shot = AimAtBarn(state, c.shooter, c.barnOwner);
+  ASSERT_TRUE(HitsBarnOf(shot.flight, c.barnOwner)) << "no such shot found";
+
+  const RandomGenerator before = platform->Generator();
+  TypeShot(shot.angle, shot.speed);
+  TypeWaitKey();
+  PlayTurn(state);
+
+  EXPECT_EQ(state.Current, Other(c.shooter));
+  // The point goes to the farmer whose barn still stands.
+  EXPECT_EQ(state.DanScore, c.barnOwner == kFarmerStan ? 1 : 0);
+  EXPECT_EQ(state.StanScore, c.barnOwner == kFarmerDan ? 1 : 0);
+  EXPECT_FALSE(state.MatchOver);
+  EXPECT_EQ(state.ComputerLastX, 0);
+  EXPECT_EQ(platform->PendingKeys(), 0u);
+  // First the landscape's numbers, then the wind's; and nothing drawn over it.
+  const Landscape next = LandscapeFrom(before, true);
+  EXPECT_EQ(state.DanGroundY, next.danGroundY);
+  EXPECT_EQ(state.StanGroundY, next.stanGroundY);
+  EXPECT_EQ(state.Wind, next.wind);
+  EXPECT_TRUE(platform->GetScreen().pages[0] == *next.page);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFour, BarnHitTest,
+                         ::testing::Values(BarnHitCase{"DanHitsStan", kFarmerDan, kFarmerStan},
+                                           BarnHitCase{"DanHitsHisOwn", kFarmerDan, kFarmerDan},
+                                           BarnHitCase{"StanHitsDan", kFarmerStan, kFarmerDan},
+                                           BarnHitCase{"StanHitsHisOwn", kFarmerStan, kFarmerStan}),
+                         [](const ::testing::TestParamInfo<BarnHitCase>& param) {
+                           return param.param.name;
+                         });
+
+class OffScreenTest : public MatchTurnTest, public ::testing::WithParamInterface<Player> {};
+
+TEST_P(OffScreenTest, ChangesNeitherLandscapeNorWindNorScore) {
+  state.Current = GetParam();
+  state.Wind = -13;
+  const FlightResult away = Rehearse(state, 45, 400);
+  ASSERT_TRUE(GetParam() == kFarmerDan ? away.FinalX > kMaxX : away.FinalX < 0);
+  const MatchState before = state;
+  const RandomGenerator numbers = platform->Generator();
+  const int hills = CountColor(10, 0, 0, kMaxX, kMaxY);
+  const int barns = CountColor(kBarnColor, 0, 0, kMaxX, kMaxY);
+
+  TypeShot("45", "400");
+  PlayTurn(state);
+
+  EXPECT_EQ(state.Wind, before.Wind);
+  EXPECT_EQ(state.DanGroundY, before.DanGroundY);
+  EXPECT_EQ(state.StanGroundY, before.StanGroundY);
+  EXPECT_EQ(state.DanScore, 0);
+  EXPECT_EQ(state.StanScore, 0);
+  EXPECT_EQ(state.Current, Other(GetParam()));
+  EXPECT_EQ(CountColor(10, 0, 0, kMaxX, kMaxY), hills);
+  EXPECT_EQ(CountColor(kBarnColor, 0, 0, kMaxX, kMaxY), barns);
+  RandomGenerator untouched = numbers;
+  EXPECT_EQ(platform->Generator().Next32(), untouched.Next32());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEdges, OffScreenTest, ::testing::Values(kFarmerDan, kFarmerStan));
+
+// Stan's cow coming down on bare hills at the left edge (no barn there):
+// at column 1 it leaves a crater, at column 0 it leaves none.
+TEST_F(MatchTurnTest, NoCraterAtColumnZero) {
+  DrawFlatFarm(state, /*danBarn=*/false);
+  state.Current = kFarmerStan;
+  state.Wind = 0;
+  for (int column : {0, 1}) {
+    const std::optional<Shot> shot = FindShot(
+        state, [column](const FlightResult& r) { return r.FinalX == column && !r.BarnHit; }, {45},
+        14000, 16500, 1);
+    ASSERT_TRUE(shot) << "no shot lands on column " << column;
+    const int hills = CountColor(10, 0, kDanGround - 20, 40, kDanGround + 20);
+    TypeShot(shot->angle, shot->speed);
+    PlayTurn(state);
+    state.Current = kFarmerStan;
+    if (column == 0) {
+      EXPECT_EQ(CountColor(10, 0, kDanGround - 20, 40, kDanGround + 20), hills);
+    } else {
+      EXPECT_LT(CountColor(10, 0, kDanGround - 20, 40, kDanGround + 20), hills);
+    }
+  }
+}
+
+// The score box is on the screen while the key is typed.
+bool ScoreBoxShown() {
+  return PixelAt(kBoxLeft, kBoxTop) == 15 && PixelAt(kBoxLeft + 2, kBoxTop + 2) == 5;
+}
+
+TEST_F(MatchTurnTest, KeyTypedDuringTheBlastsEndsTheWaitAndIsDiscarded) {
+  const Shot shot = AimAtBarn(state, kFarmerDan, kFarmerDan);
+  ASSERT_TRUE(shot.flight.BarnHit);
+  TypeShot(shot.angle, shot.speed);
+  bool typed = false;
+  std::uint64_t lastDelayEnd = 0;
+  platform->OnDelay([&](std::uint64_t now) {
+    lastDelayEnd = now;
+    // A white ring of a blast: type a key while it is still going on.
+    if (!typed && CountColor(15, 0, kDanGround - 80, 80, kDanGround + 10) > 0) {
+      platform->QueueKey('x');
+      typed = true;
+    }
+  });
+  PlayTurn(state);
+  platform->OnDelay({});
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(platform->NowMs(), lastDelayEnd);  // no time spent waiting
+  EXPECT_EQ(platform->PendingKeys(), 0u);
+  EXPECT_EQ(state.StanScore, 1);
+}
+
+TEST_F(MatchTurnTest, WaitAfterABarnHitTakesAnyKeyAndDiscardsIt) {
+  for (bool f10 : {false, true}) {
+    SCOPED_TRACE(f10 ? "F10" : "space");
+    DrawFlatFarm(state);
+    const Shot shot = AimAtBarn(state, kFarmerDan, kFarmerDan);
+    ASSERT_TRUE(shot.flight.BarnHit);
+    TypeShot(shot.angle, shot.speed);
+    const std::uint64_t keyAt = platform->NowMs() + kWaitKeyAfterMs;
+    if (f10) {
+      platform->QueueExtended(kScanF10, keyAt);
+    } else {
+      platform->QueueKey(' ', keyAt);
+    }
+    bool scoreShownBeforeKey = false;
+    platform->OnDelay(
+        [&](std::uint64_t now) { scoreShownBeforeKey |= now < keyAt && ScoreBoxShown(); });
+    PlayTurn(state);  // F10 here is just a key: no ProgramExit
+    platform->OnDelay({});
+    EXPECT_TRUE(scoreShownBeforeKey);
+    EXPECT_EQ(platform->NowMs(), keyAt);
+    EXPECT_EQ(platform->PendingKeys(), 0u);
+  }
+}
+
+class MatchEndTest : public MatchTurnTest, public ::testing::WithParamInterface<BarnHitCase> {};
+
+TEST_P(MatchEndTest, LastPointBuildsNoLandscapeButDrawsAWind) {
+  const BarnHitCase& c = GetParam();
+  state.DanScore = 4;
+  state.StanScore = 4;
+  state.ComputerLastX = 0;
+  const Shot shot = AimAtBarn(state, c.shooter, c.barnOwner);
+  ASSERT_TRUE(HitsBarnOf(shot.flight, c.barnOwner)) << "no such shot found";
+  const RandomGenerator before = platform->Generator();
+  const MatchState start = state;
+  TypeShot(shot.angle, shot.speed);
+  TypeWaitKey();
+  PlayTurn(state);
+
+  EXPECT_TRUE(state.MatchOver);
+  EXPECT_EQ(state.DanScore, c.barnOwner == kFarmerStan ? 5 : 4);
+  EXPECT_EQ(state.StanScore, c.barnOwner == kFarmerDan ? 5 : 4);
+  EXPECT_EQ(state.Current, Other(c.shooter));
+  EXPECT_EQ(platform->PendingKeys(), 0u);
+  // No landscape: the ground lines stay and the score box with the winner's
+  // line in colour 9 is still on the screen.
+  EXPECT_EQ(state.DanGroundY, start.DanGroundY);
+  EXPECT_EQ(state.StanGroundY, start.StanGroundY);
+  EXPECT_GT(CountColor(9, kBoxLeft, kWinnerRow, kBoxRight, kWinnerRow + 7), 0);
+  EXPECT_GT(CountColor(5, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom), 0);
+  // The destroyed barn's square is sky; the other barn stands.
+  const bool danBarnGone = c.barnOwner == kFarmerDan;
+  EXPECT_EQ(CountColor(kBarnColor, 0, kDanGround - 44, 49, kDanGround) == 0, danBarnGone);
+  EXPECT_EQ(CountColor(kBarnColor, kMaxX - 50, kStanGround - 44, kMaxX - 1, kStanGround) == 0,
+            !danBarnGone);
+  // But a new wind, drawn straight after the score.
+  EXPECT_EQ(state.Wind, LandscapeFrom(before, false).wind);
+  EXPECT_EQ(state.ComputerLastX, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBarns, MatchEndTest,
+                         ::testing::Values(BarnHitCase{"DanHitsStan", kFarmerDan, kFarmerStan},
+                                           BarnHitCase{"StanHitsDan", kFarmerStan, kFarmerDan},
+                                           BarnHitCase{"StanHitsHisOwn", kFarmerStan, kFarmerStan}),
+                         [](const ::testing::TestParamInfo<BarnHitCase>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace haybop
