@@ -12,16 +12,24 @@ endif()
 
 install(FILES ${HAYBOP_ART_SHP} ${HAYBOP_ART_PAL} DESTINATION ${CMAKE_INSTALL_DATADIR}/haybop)
 
-# The entry names the binary and the data directory by their final places.
-# It is written at install time, so `cmake --install --prefix` is honoured
-# as well as the configured prefix; DESTDIR does not enter it.
-set(haybop_desktop ${PROJECT_BINARY_DIR}/packaging/haybop.desktop)
+# The entry names the binary and the data directory by their final places,
+# so it is written at install time: `cmake --install --prefix` is honoured
+# as well as the configured prefix, and DESTDIR does not enter it.
+foreach(kind BINDIR DATADIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(haybop_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(haybop_${kind} "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
 install(CODE "
-  set(HAYBOP_BINARY_FULL \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/haybop\")
-  set(HAYBOP_DATADIR_FULL \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/haybop\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/haybop.desktop.in\" \"${haybop_desktop}\" @ONLY)
+  set(HAYBOP_BINARY_FULL \"${haybop_BINDIR}/haybop\")
+  set(HAYBOP_DATADIR_FULL \"${haybop_DATADIR}/haybop\")
+  set(entry \"\$ENV{DESTDIR}${haybop_DATADIR}/applications/haybop.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/haybop.desktop.in\" \"\${entry}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
-install(FILES ${haybop_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 set(haybop_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/haybop.svg DESTINATION ${haybop_icons}/scalable/apps)

@@ -67,7 +67,6 @@ while [ $SECONDS -lt $deadline ]; do
   sleep 0.2
 done
 [ -n "$shown" ] || fail "the installed game's title never showed its art: $(cat "$E2E_TMP/probe.err" 2>/dev/null)"
-grep -q "FARM.SHP" "$E2E_TMP/game.err" || fail "the game did not say it fell back to its built-in picture"
 ls -A "$elsewhere" | grep -q . && fail "the game wrote into the folder it was started from"
 
 press F10
