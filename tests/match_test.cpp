@@ -150,14 +150,22 @@ std::optional<Shot> FindShot(const MatchState& s,
                              const std::function<bool(const FlightResult&)>& wanted,
                              std::vector<int> angles = {45, 60, 30, 75}, int lo = 100,
                              int hi = 40000, int step = 50) {
-  for (int angle : angles) {
-    for (int k = lo; k <= hi; k += step) {
-      const std::string speed = SpeedText(k);
-      const FlightResult r = Rehearse(s, angle, *ConvertEntry(speed));
-      if (wanted(r)) return Shot{std::to_string(angle), speed, r};
+  return OnScratch([&](VirtualPlatform& scratch) -> std::optional<Shot> {
+    DrawWind(s.Wind);
+    PutSprite(2, 2, FaceDan);
+    PutSprite(GetMaxX() - 52, 2, FaceStan);
+    const auto before = std::make_unique<Page>(scratch.GetScreen().pages[0]);
+    for (int angle : angles) {
+      for (int k = lo; k <= hi; k += step) {
+        const std::string speed = SpeedText(k);
+        scratch.GetScreen().pages[0] = *before;
+        const FlightResult r =
+            FlyCow(s.Current, angle, *ConvertEntry(speed), s.Wind, s.DanGroundY, s.StanGroundY);
+        if (wanted(r)) return Shot{std::to_string(angle), speed, r};
+      }
     }
-  }
-  return std::nullopt;
+    return std::nullopt;
+  });
 }
 
 bool HitsBarnOf(const FlightResult& r, Player owner) {
@@ -500,6 +508,238 @@ INSTANTIATE_TEST_SUITE_P(BothBarns, MatchEndTest,
                          [](const ::testing::TestParamInfo<BarnHitCase>& param) {
                            return param.param.name;
                          });
+
+// ---- Whole matches ----
+
+struct ScriptedKey {
+  std::uint8_t code;
+  std::uint64_t atMs;
+};
+
+// Everything typed in a match, so a second run can be given it all at once.
+class KeyScript {
+ public:
+  void Key(std::uint8_t code, std::uint64_t atMs) {
+    Virtual().QueueKey(code, atMs);
+    keys_.push_back({code, atMs});
+  }
+  void Text(std::string_view text, std::uint64_t atMs) {
+    for (char c : text) Key(static_cast<std::uint8_t>(c), atMs);
+  }
+  void Extended(std::uint8_t scan, std::uint64_t atMs) {
+    Key(0, atMs);
+    Key(scan, atMs);
+  }
+  void QueueAll() const {
+    for (const ScriptedKey& k : keys_) Virtual().QueueKey(k.code, k.atMs);
+  }
+
+ private:
+  std::vector<ScriptedKey> keys_;
+};
+
+enum class MenuKey { Down, Enter };
+
+struct MatchScenario {
+  const char* name;
+  std::uint32_t hundredths;  // the clock Randomize seeds from
+  std::vector<MenuKey> menu;
+  std::uint8_t computerMode;
+  Player firstPlayer;
+  bool soundOn;
+};
+
+// The options menu as it opens, drawn on a scratch screen.
+std::unique_ptr<Page> FreshMenu() {
+  return OnScratch([](VirtualPlatform& scratch) {
+    std::uint16_t points = 0;
+    std::uint8_t mode = 0;
+    std::uint8_t first = 0;
+    EXPECT_THROW(OptionsMenu(points, mode, first), KeysExhausted);
+    return std::make_unique<Page>(scratch.GetScreen().pages[0]);
+  });
+}
+
+// The pixels of colour 9 along the winner's line: on the screen, or as
+// `text` would draw them there.
+std::vector<bool> WinnerLine() {
+  std::vector<bool> mask;
+  for (int y = kWinnerRow; y < kWinnerRow + 8; ++y)
+    for (int x = kBoxLeft + 1; x < kBoxRight; ++x) mask.push_back(PixelAt(x, y) == 9);
+  return mask;
+}
+
+std::vector<bool> WinnerLineOf(std::string_view text) {
+  return OnScratch([&](VirtualPlatform&) {
+    SetFillStyle(SolidFill, 5);
+    Bar(kBoxLeft + 1, kWinnerRow, kBoxRight - 1, kWinnerRow + 7);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetColor(9);
+    OutTextXY(kBoxLeft + 4, kWinnerRow, text);
+    return WinnerLine();
+  });
+}
+
+class WholeMatchTest : public ::testing::TestWithParam<MatchScenario> {
+ protected:
+  void TearDown() override {
+    Sprites = {};
+    SoundOn = false;
+  }
+};
+
+// The human aims at the other barn; against the computer he lets it have a
+// few landscapes first, so its own hits and fresh estimates come up too.
+Shot ChooseHumanShot(const MatchState& s, int turnsOnLandscape) {
+  const Player me = s.Current;
+  const bool holdBack = s.ComputerMode != 0 &&
+                        (s.ComputerMode == kFarmerDan ? s.DanScore : s.StanScore) < 2 &&
+                        turnsOnLandscape < 16;
+  std::vector<std::function<bool(const FlightResult&)>> wishes;
+  if (holdBack) wishes.push_back([](const FlightResult& r) { return !r.BarnHit; });
+  wishes.push_back([me](const FlightResult& r) { return HitsBarnOf(r, Other(me)); });
+  wishes.push_back([](const FlightResult& r) { return r.BarnHit; });
+  wishes.push_back([](const FlightResult&) { return true; });
+  for (const auto& wish : wishes)
+    if (std::optional<Shot> shot = FindShot(s, wish)) return *shot;
+  return {};
+}
+
+TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
+  const MatchScenario& c = GetParam();
+  KeyScript script;
+  std::uint64_t endMs = 0;
+  RandomGenerator endNumbers;
+  MatchState s;
+
+  // First run: the match step by step, each turn's keys worked out from
+  // rehearsed flights.
+  {
+    ScopedVirtualPlatform platform;
+    LoadArtwork();
+    platform->SetHundredthsOfDay(c.hundredths);
+    for (MenuKey k : c.menu) {
+      if (k == MenuKey::Down)
+        script.Extended(kScanDown, 1);
+      else
+        script.Key(kEnter, 1);
+    }
+    BeginMatch(s);
+    ASSERT_EQ(s.ComputerMode, c.computerMode);
+    ASSERT_EQ(s.FirstPlayer, c.firstPlayer);
+    ASSERT_EQ(s.PointsToWin, 5);
+    ASSERT_EQ(SoundOn, c.soundOn);
+    ASSERT_EQ(s.Current, c.firstPlayer);
+
+    int turns = 0;
+    int landscapes = 1;
+    int turnsOnLandscape = 0;
+    int freshEstimates = 0;
+    while (!s.MatchOver) {
+      ASSERT_LT(++turns, 400) << "the match does not end";
+      const MatchState before = s;
+      const std::uint64_t start = platform->NowMs();
+      const bool computer = s.Current == s.ComputerMode;
+      FlightResult expected;
+      MatchState aimed;
+      if (computer) {
+        std::tie(aimed, expected) = RehearseComputer(s);
+        freshEstimates += s.ComputerLastX == 0;
+      } else {
+        const Shot shot = ChooseHumanShot(s, turnsOnLandscape);
+        ASSERT_FALSE(shot.angle.empty());
+        script.Text(shot.angle, start + 1);
+        script.Key(kEnter, start + 1);
+        script.Text(shot.speed, start + kSpeedAfterMs);
+        script.Key(kEnter, start + kSpeedAfterMs);
+        expected = shot.flight;
+      }
+      if (expected.BarnHit) script.Key(' ', start + kWaitKeyAfterMs);
+
+      PlayTurn(s);
+
+      SCOPED_TRACE(::testing::Message() << "turn " << turns);
+      ASSERT_EQ(platform->PendingKeys(), 0u);
+      EXPECT_EQ(s.Current, Other(before.Current));
+      if (computer) {
+        EXPECT_EQ(s.LaunchAngle, 45);
+        EXPECT_EQ(s.LaunchSpeed, aimed.ComputerSpeed);
+        EXPECT_EQ(s.ComputerLastX, expected.BarnHit ? 0 : expected.FinalX);
+      } else {
+        EXPECT_EQ(s.ComputerLastX, expected.BarnHit ? 0 : before.ComputerLastX);
+      }
+      ++turnsOnLandscape;
+      if (expected.BarnHit) {
+        const bool danBarn = expected.FinalX <= kMaxX / 2;
+        EXPECT_EQ(s.DanScore, before.DanScore + (danBarn ? 0 : 1));
+        EXPECT_EQ(s.StanScore, before.StanScore + (danBarn ? 1 : 0));
+        EXPECT_GE(s.Wind, -40);
+        EXPECT_LE(s.Wind, 39);
+        if (!s.MatchOver) ++landscapes;
+        turnsOnLandscape = 0;
+      } else {
+        EXPECT_EQ(s.DanScore, before.DanScore);
+        EXPECT_EQ(s.StanScore, before.StanScore);
+        EXPECT_EQ(s.Wind, before.Wind);
+        EXPECT_EQ(s.DanGroundY, before.DanGroundY);
+      }
+    }
+    EXPECT_GE(landscapes, 5);
+    if (c.computerMode != 0) {
+      EXPECT_GE(freshEstimates, 1);
+    }
+    const bool danWon = s.DanScore == 5;
+    EXPECT_EQ(danWon ? s.StanScore : s.DanScore, s.DanScore + s.StanScore - 5);
+    EXPECT_LT(danWon ? s.StanScore : s.DanScore, 5);
+    EXPECT_EQ(WinnerLine(), WinnerLineOf(danWon ? "Farmer Dan wins!!!" : "Farmer Stan wins!!!"));
+    ClearDevice();
+    endMs = platform->NowMs();
+    endNumbers = platform->Generator();
+  }
+
+  // Second run: the same keys, all typed ahead, through PlayMatch itself; it
+  // must play the same match, clear the screen, and the next match open
+  // with a fresh menu.
+  ScopedVirtualPlatform platform;
+  LoadArtwork();
+  platform->SetHundredthsOfDay(c.hundredths);
+  script.QueueAll();
+  PlayMatch();
+  EXPECT_EQ(platform->NowMs(), endMs);
+  EXPECT_EQ(platform->PendingKeys(), 0u);
+  EXPECT_EQ(platform->Generator().Next32(), endNumbers.Next32());
+  EXPECT_EQ(CountColor(0, 0, 0, kMaxX, kMaxY), kScreenWidth * kScreenHeight);
+  const std::unique_ptr<Page> menu = FreshMenu();
+  EXPECT_THROW(PlayMatch(), KeysExhausted);
+  EXPECT_TRUE(platform->GetScreen().pages[0] == *menu);
+}
+
+using MK = MenuKey;
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, WholeMatchTest,
+    ::testing::Values(MatchScenario{"TwoPlayers",
+                                    4321,
+                                    {MK::Down, MK::Down, MK::Down, MK::Down, MK::Enter},
+                                    0,
+                                    kFarmerDan,
+                                    true},
+                      // Stan first, computer as Dan.
+                      MatchScenario{
+                          "ComputerIsDan",
+                          777,
+                          {MK::Enter, MK::Down, MK::Enter, MK::Down, MK::Down, MK::Down, MK::Enter},
+                          1,
+                          kFarmerStan,
+                          true},
+                      // Computer as Stan, sound off.
+                      MatchScenario{"ComputerIsStan",
+                                    123456,
+                                    {MK::Down, MK::Enter, MK::Enter, MK::Down, MK::Down, MK::Enter,
+                                     MK::Down, MK::Enter},
+                                    2,
+                                    kFarmerDan,
+                                    false}),
+    [](const ::testing::TestParamInfo<MatchScenario>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace haybop
