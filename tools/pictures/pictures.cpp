@@ -29,9 +29,10 @@ constexpr int kPictureHeight = 480;
 // after the flush with which every entry field opens.
 constexpr std::uint64_t kKeyGapMs = 1000;
 constexpr std::uint64_t kAfterTitleLettersMs = 6000;
-// The flight's tone is 355 - y Hz; below this the cow's whole image is on
-// the screen at the top of its arc, so the picture shows it.
-constexpr unsigned kHighestVisibleTone = 330;
+// The flight's tone is 355 - y Hz; below this the cow tops its arc in open
+// sky, well clear of the top edge, where the picture shows it best. Flat
+// shots get there, so they are tried first.
+constexpr unsigned kHighestVisibleTone = 260;
 
 std::string Join(const std::string& dir, const char* name) { return dir + "/" + name; }
 
@@ -154,7 +155,7 @@ bool SavePicture(const std::string& path) {
 
 bool FindBarnHit(Shot& found) {
   for (std::uint32_t landscape = 1; landscape <= 40; ++landscape) {
-    for (int angle : {55, 45, 65}) {
+    for (int angle : {30, 35, 40, 45}) {
       for (int speed = 60; speed <= 300; ++speed) {
         const Shot shot{landscape * 7919u, angle, speed};
         ScopedVirtualPlatform vp;
