@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -89,19 +91,34 @@ ModelFarm ModelLandscape(RandomGenerator& g, int ceiling) {
 
 // Per column the top row of colour 10, read back from the screen; nothing
 // if some column is not plain sky down to that row and hill below it.
+// Eight pixels at a time, since the property test reads thousands of
+// screens: the high bit of each byte says whether that pixel equals `color`.
+std::uint64_t BytesEqual(std::uint64_t pixels, std::uint8_t color) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+  const std::uint64_t diff = pixels ^ (0x0101010101010101ULL * color);
+  return ~(((diff & kLow7) + kLow7) | diff) & ~kLow7;
+}
+
 std::optional<Tops> ReadLandscape() {
+  static_assert(kWidth % 8 == 0 && std::endian::native == std::endian::little);
   Tops tops{};
   tops.fill(kNone);
+  std::array<std::uint64_t, kWidth / 8> hillsAbove{};  // per byte: a hill pixel higher up
   const Page& page = InstalledPlatform().GetScreen().pages[0];
   for (int y = 0; y <= kMaxY; ++y) {
-    const std::uint8_t* row = &page[static_cast<std::size_t>(y * kWidth)];
-    for (int x = 0; x < kWidth; ++x) {
-      if (tops[x] != kNone) {
-        if (row[x] != 10) return std::nullopt;
-      } else if (row[x] == 10) {
+    for (int word = 0; word < kWidth / 8; ++word) {
+      std::uint64_t pixels;
+      std::memcpy(&pixels, &page[static_cast<std::size_t>(y * kWidth + word * 8)], 8);
+      const std::uint64_t hills = BytesEqual(pixels, 10);
+      const std::uint64_t sky = BytesEqual(pixels, 1);
+      // Only sky and hills, and once a column turns to hill it stays hill.
+      if ((hills | sky) != 0x8080808080808080ULL) return std::nullopt;
+      if ((hillsAbove[word] & ~hills) != 0) return std::nullopt;
+      std::uint64_t fresh = hills & ~hillsAbove[word];
+      hillsAbove[word] = hills;
+      for (; fresh != 0; fresh &= fresh - 1) {
+        const int x = word * 8 + std::countr_zero(fresh) / 8;  // little-endian bytes
         tops[x] = y;
-      } else if (row[x] != 1) {
-        return std::nullopt;
       }
     }
   }
