@@ -28,7 +28,7 @@ void PlayTurn(MatchState& state) {
   PutSprite(2, 2, FaceDan);
   PutSprite(GetMaxX() - 52, 2, FaceStan);
 
-  // ComputerMode 0 is no farmer, so a two-player match never gets here.
+  // ComputerMode 0 names no farmer, so in a two-player match both are asked.
   const bool computerPlays = state.Current == state.ComputerMode;
   if (computerPlays) {
     ComputerAim(state.Current, state.ComputerAngle, state.ComputerSpeed, state.Wind,
@@ -43,7 +43,7 @@ void PlayTurn(MatchState& state) {
                                      state.Wind, state.DanGroundY, state.StanGroundY);
   if (computerPlays) state.ComputerLastX = flight.FinalX;
 
-  // Column 0 gets no crater: there the cow is taken to have left the screen.
+  // A crater only for a cow that came down on the screen; column 0 does not count.
   if (flight.FinalX >= 1 && flight.FinalX <= GetMaxX()) {
     GroundBlast(flight.FinalX, flight.FinalY, state.Current);
   }
