@@ -62,9 +62,11 @@ TEST(SpeakerTest, ABeepOfTwentyMillisecondsIsNineHundredSixtySamples) {
 
 TEST(SpeakerTest, ARunOfBeepsKeepsEveryLengthWhileCallbacksWander) {
   Device device;
-  const std::int64_t t = device.nowUs + 1000;
   const std::int64_t jitter[] = {0, 900, -700, 400, 1000, -1000, 200};
   std::size_t tick = 0;
+  // The sound card has been running a while when the game first beeps.
+  while (tick < 64) device.Block(jitter[tick++ % 7]);
+  const std::int64_t t = device.nowUs + 1000;
   for (int beep = 0; beep < 30; ++beep) {
     const std::int64_t on = t + beep * 30000;
     while (device.nowUs < on) device.Block(jitter[tick++ % 7]);
@@ -83,6 +85,29 @@ TEST(SpeakerTest, ARunOfBeepsKeepsEveryLengthWhileCallbacksWander) {
     const std::int64_t latency = p.dueUs - p.gameUs;
     EXPECT_GE(latency, Speaker::kLatencyUs - 2100);
     EXPECT_LE(latency, Speaker::kLatencyUs + 2100);
+  }
+}
+
+TEST(SpeakerTest, OnAFastSoundCardEveryToneKeepsItsLength) {
+  // Callbacks come 5% faster than their samples last, as with SDL's disk
+  // driver, and now and then one comes 3 ms late: the anchor falls behind,
+  // and silences give way to keep the tones whole.
+  Device device;
+  device.clockRate = 0.95;
+  const std::int64_t t = device.nowUs + 1000;
+  std::size_t tick = 0;
+  auto block = [&] { device.Block(++tick % 5 == 0 ? 3000 : 0); };
+  for (int beep = 0; beep < 50; ++beep) {
+    const std::int64_t on = t + beep * 30000;
+    while (device.nowUs < on) block();
+    device.speaker.Post(on, 500);
+    while (device.nowUs < on + 20000) block();
+    device.speaker.Post(on + 20000, 0);
+  }
+  device.RunTo(device.nowUs + 50000);
+  ASSERT_EQ(device.placed.size(), 100U);
+  for (std::size_t i = 1; i < device.placed.size(); i += 2) {
+    EXPECT_EQ(device.placed[i].sample - device.placed[i - 1].sample, 960) << i;
   }
 }
 

@@ -106,7 +106,14 @@ snap() {
   local window=$1 name=$2 key value a b c d
   shift 2
   local report
-  report=$("$XTOOL" shot "$window" "$E2E_TMP/$name.ppm" "$@") || fail "no screenshot of window $window"
+  local attempt
+  # A window that is just changing may refuse a snapshot for a moment.
+  for attempt in 1 2 3 4 5; do
+    report=$("$XTOOL" shot "$window" "$E2E_TMP/$name.ppm" "$@" 2>/dev/null) && break
+    report=
+    sleep 0.2
+  done
+  [ -n "$report" ] || fail "no screenshot of window $window"
   while read -r key a b c d; do
     case $key in
       size) SNAP_WIDTH=$a SNAP_HEIGHT=$b ;;

@@ -182,14 +182,22 @@ int RunWm() {
   }
 }
 
+bool shotFailed = false;
+int OnShotError(Display*, XErrorEvent*) {
+  shotFailed = true;  // the window is going, or not wholly on the screen: try again
+  return 0;
+}
+
 int Shot(Window w, const char* path, const std::vector<unsigned long>& colors) {
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) return 1;
+  XSetErrorHandler(OnShotError);
   XWindowAttributes attributes;
   if (XGetWindowAttributes(d, w, &attributes) == 0) return 1;
   XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return 1;
+  XSync(d, False);
+  if (image == nullptr || shotFailed) return 1;
   const int width = attributes.width, height = attributes.height;
   std::FILE* out = std::fopen(path, "wb");
   if (out == nullptr) return 1;

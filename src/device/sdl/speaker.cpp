@@ -9,9 +9,10 @@ namespace {
 
 // A flood of changes between two callbacks keeps only the latest ones.
 constexpr std::size_t kMaxPending = 4096;
-// How far the anchored position may stray from the callback's own idea of
-// now before a change out of silence is placed afresh.
-constexpr std::int64_t kDriftSamples = ToneSynth::kSampleRate * 3 / 1000;
+// How far the anchored position may stray from the sound card's clock before
+// a change out of silence is placed afresh: a silence a millisecond longer
+// or shorter, rather than a latency that creeps.
+constexpr std::int64_t kDriftSamples = ToneSynth::kSampleRate / 1000;
 // After this much rest the next change anchors anew.
 constexpr std::int64_t kRestSamples = ToneSynth::kSampleRate / 4;
 
@@ -39,11 +40,21 @@ void Speaker::Post(std::int64_t gameUs, unsigned hz) {
   pending_.push_back({gameUs, hz});
 }
 
+std::int64_t Speaker::Origin(std::int64_t nowUs) {
+  // A callback that comes late makes the origin look later; the earliest of
+  // the last few is the sound card's own rhythm, and it follows a drift
+  // within the window.
+  origins_[originCount_++ % kClockWindow] = nowUs - Microseconds(synth_.Position());
+  const std::size_t count = std::min(originCount_, kClockWindow);
+  return *std::min_element(origins_, origins_ + count);
+}
+
 void Speaker::Render(std::int64_t nowUs, std::span<float> out) {
   const std::int64_t here = synth_.Position();
+  const std::int64_t origin = Origin(nowUs);
   for (const Change& change : pending_) {
-    // Where this callback alone would put it: the latency after now.
-    const std::int64_t ideal = here + Samples(change.gameUs + kLatencyUs - nowUs);
+    // Where the sound card's clock puts it: the latency after it was made.
+    const std::int64_t ideal = Samples(change.gameUs + kLatencyUs - origin);
     std::int64_t at = anchored_ ? anchorSample_ + Samples(change.gameUs - anchorUs_) : ideal;
     const bool fromSilence = lastHz_ == 0;
     if (!anchored_ || at < here || (fromSilence && std::abs(at - ideal) > kDriftSamples)) {
@@ -56,8 +67,7 @@ void Speaker::Render(std::int64_t nowUs, std::span<float> out) {
     synth_.Schedule(at, change.hz);
     lastSample_ = at;
     lastHz_ = change.hz;
-    if (onPlaced_)
-      onPlaced_(Placement{change.gameUs, change.hz, at, nowUs + Microseconds(at - here)});
+    if (onPlaced_) onPlaced_(Placement{change.gameUs, change.hz, at, origin + Microseconds(at)});
   }
   pending_.clear();
   synth_.Render(out);

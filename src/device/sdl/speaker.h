@@ -4,7 +4,9 @@
 // positions, so the distance between two changes is kept to the sample: a
 // 20 ms beep is 960 samples. The callback maps game time to samples through
 // an anchor taken at the first change after a rest and re-taken only where
-// the speaker is silent. Not thread-safe: the caller locks both sides.
+// the speaker is silent. Where a sample is due out is judged from the
+// earliest of the recent callbacks, as a late one says little about the
+// sound card's clock. Not thread-safe: the caller locks both sides.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +47,16 @@ class Speaker {
     std::int64_t gameUs;
     unsigned hz;
   };
+  static constexpr std::size_t kClockWindow = 32;  // callbacks, about 170 ms
+
+  // When sample 0 was due out, by the callbacks that came on time.
+  std::int64_t Origin(std::int64_t nowUs);
 
   std::vector<Change> pending_;
   ToneSynth synth_;
   std::function<void(const Placement&)> onPlaced_;
+  std::int64_t origins_[kClockWindow] = {};
+  std::size_t originCount_ = 0;
   bool anchored_ = false;
   std::int64_t anchorUs_ = 0;
   std::int64_t anchorSample_ = 0;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The window around the picture: Alt+Enter leaves full screen for a window
+# and comes back, a resized window keeps the picture at 4:3, and the close
+# button ends the game at once with status 0.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb 1280x720
+start_game 90
+
+window=$(wait_for_window Haybop 20)
+
+# Waits until the window is w x h and shows a picture (at most 10 s).
+wait_for_picture() {
+  local w=$1 h=$2 attempt
+  for attempt in $(seq 50); do
+    snap "$window" frame
+    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ] && [ "$SNAP_CONTENT" != none ]; then
+      # A frame or two to settle after the size changed.
+      sleep 0.3
+      snap "$window" frame
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the window did not become $w x $h with a picture (it is $SNAP_WIDTH x $SNAP_HEIGHT)"
+}
+
+wait_for_picture 1280 720
+check_picture 1280 720
+
+press alt+Return
+for attempt in $(seq 50); do
+  snap "$window" frame
+  [ "$SNAP_WIDTH" -lt 1280 ] && break
+  sleep 0.2
+done
+[ "$SNAP_WIDTH" -lt 1280 ] && [ "$SNAP_HEIGHT" -lt 720 ] || fail "Alt+Enter did not leave full screen"
+wait_for_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
+check_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
+
+# Wide and low, then narrow and tall: bars at the sides, then above and below.
+for size in "1000 400" "500 700"; do
+  read -r w h <<<"$size"
+  xdotool windowmove "$window" 0 0 windowsize "$window" "$w" "$h"
+  wait_for_picture "$w" "$h"
+  check_picture "$w" "$h"
+done
+
+press alt+Return
+wait_for_picture 1280 720
+check_picture 1280 720
+
+# Alt+Enter is the window's, not the game's: the title still waits, so the
+# close button is what ends the game.
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on Alt+Enter"
+"$XTOOL" close "$window"
+wait_for_exit 5
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the close button"
+echo "PASS"
