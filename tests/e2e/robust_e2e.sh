@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The built game where things go wrong around it, each ending cleanly with
+# status 0 and nothing of the game left running:
+#   no_audio         no audio driver at all: the game plays silent, a shot
+#                    flies and lands, F10 and a key end it
+#   audio_open_fails the driver is there but its device cannot open (the
+#                    disk driver's file in a folder that does not exist): as above
+#   close_in_flight  the window's close button while a cow is in the air
+# Usage: robust_e2e.sh MODE <haybop binary> <xtool binary>
+mode=$1
+shift
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb 1280x720
+
+# As start_game, with the audio driver this mode asks for.
+audio_file="$E2E_TMP/audio.raw"
+driver=disk
+[ "$mode" = no_audio ] && driver=nonexistent
+[ "$mode" = audio_open_fails ] && audio_file="$E2E_TMP/missing/audio.raw"
+export SDL_AUDIODRIVER=$driver SDL_DISKAUDIOFILE="$audio_file"
+(cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 90 "$GAME_BIN") \
+  >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
+GAME_PID=$!
+
+window=$(wait_for_window Haybop 20)
+# timeout runs the game as its only child.
+game=$(pgrep -P "$GAME_PID" | head -n 1)
+[ -n "$game" ] || fail "no game process under timeout"
+
+# Waits until the window shows a picture that has held still for a second.
+wait_still() {
+  local what=$1 seconds=$2 still=0 deadline=$((SECONDS + $2))
+  rm -f "$E2E_TMP/previous.ppm"
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
+    snap "$window" still
+    if [ "$SNAP_CONTENT" != none ] && [ -f "$E2E_TMP/previous.ppm" ] &&
+      cmp -s "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"; then
+      still=$((still + 1))
+      [ $still -ge 4 ] && return 0
+    else
+      still=0
+    fi
+    cp "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"
+    sleep 0.25
+  done
+  fail "$what never held still within $seconds s"
+}
+
+# Every entry field throws away keys typed before it opens, so each value
+# waits for the field before it to close.
+wait_still "the title" 40
+press space
+wait_still "the options menu" 10
+press Up Return
+wait_still "Farmer Dan's prompt" 10
+press 4 5 Return
+sleep 0.6
+press 1 0 0 Return
+
+# The flight at 45 degrees and speed 100 takes about two seconds; two
+# snapshots that differ show the cow on its way.
+moving=
+for attempt in $(seq 40); do
+  snap "$window" a
+  sleep 0.08
+  snap "$window" b
+  if ! cmp -s "$E2E_TMP/a.ppm" "$E2E_TMP/b.ppm"; then
+    moving=yes
+    break
+  fi
+done
+[ -n "$moving" ] || fail "no cow in flight after the shot was typed"
+
+case $mode in
+  close_in_flight)
+    "$XTOOL" close "$window"
+    wait_for_exit 5
+    [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after closing mid-flight"
+    [ ! -s "$E2E_TMP/game.out" ] || fail "closing wrote to standard output"
+    ;;
+  no_audio | audio_open_fails)
+    # The cow lands and Farmer Stan's prompt waits: the game went on silent.
+    wait_still "Farmer Stan's prompt" 20
+    press F10
+    for attempt in $(seq 50); do
+      grep -q "Attn : Haybop" "$E2E_TMP/game.out" && break
+      sleep 0.2
+    done
+    grep -q "Attn : Haybop" "$E2E_TMP/game.out" || fail "no exit notice after F10"
+    press space
+    wait_for_exit 10
+    [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS without an audio device"
+    ;;
+  *)
+    fail "unknown mode $mode"
+    ;;
+esac
+
+! grep -Eq "runtime error|Sanitizer|terminate called|Segmentation" "$E2E_TMP/game.err" ||
+  fail "the game reported a fault"
+sleep 0.2
+! kill -0 "$game" 2>/dev/null || fail "the game process $game is still running"
+echo "PASS ($mode)"
