@@ -89,13 +89,16 @@ start_game() {
 }
 
 wait_for_window() {
-  local title=$1 seconds=$2 id deadline=$((SECONDS + $2))
+  local title=$1 seconds=$2 id previous= deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
+    id=$(xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1 || true)
+    # SDL may put a new window in place of its first one as it sets up the
+    # renderer, so a window counts once two looks in a row find it.
+    if [ -n "$id" ] && [ "$id" = "$previous" ]; then
       echo "$id"
       return 0
     fi
+    previous=$id
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window opened"
     sleep 0.2
   done
