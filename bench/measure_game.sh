@@ -6,8 +6,8 @@
 #   - CPU while the game waits for a key at the options menu and at the
 #     launch prompt (utime + stime from /proc over a while)
 #   - peak memory (VmHWM) after a shot has flown
-# and then, if bench/measure_platform.sh is there, its figures for the
-# speaker and the clock.
+# bench/measure_platform.sh adds the speaker's figures and the waits at the
+# title and the exit notice; scripts/bench runs both.
 #
 # Usage: measure_game.sh <haybop binary> <xtool binary>
 #   HAYBOP_MEASURE_STARTS   starts to time (default 5)
@@ -154,8 +154,3 @@ press space
 wait_for_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
 
-# --- the speaker and the clock ---------------------------------------------
-if [ -x "$here/measure_platform.sh" ] || [ -f "$here/measure_platform.sh" ]; then
-  echo "--- bench/measure_platform.sh"
-  bash "$here/measure_platform.sh" "$GAME_BIN" || echo "(measure_platform.sh failed with status $?)"
-fi
