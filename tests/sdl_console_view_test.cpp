@@ -8,12 +8,11 @@
 namespace haybop {
 namespace {
 
-constexpr std::uint32_t kBlack = 0xFF000000, kGrey = 0xFFAAAAAA, kYellow = 0xFFFFFF55,
-                        kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kBlack = 0xFF000000, kYellow = 0xFFFFFF55, kWhite = 0xFFFFFFFF;
 
-std::vector<std::uint32_t> Draw(const TextConsole& console, bool blinkOn, bool cursorOn) {
+std::vector<std::uint32_t> Draw(const TextConsole& console, bool blinkOn) {
   std::vector<std::uint32_t> pixels(kConsolePixels, 0x12345678);
-  DrawConsole(console, blinkOn, cursorOn, pixels);
+  DrawConsole(console, blinkOn, pixels);
   return pixels;
 }
 
@@ -41,7 +40,7 @@ TEST(ConsoleViewTest, DrawsTheGlyphsInTheirColoursRowsDoubled) {
   console.WriteLine("A#");
   console.SetTextColor(15);
   console.WriteLine("g");
-  const std::vector<std::uint32_t> pixels = Draw(console, true, false);
+  const std::vector<std::uint32_t> pixels = Draw(console, true);
   ExpectCell(pixels, 0, 0, 'A', kYellow);
   ExpectCell(pixels, 1, 0, '#', kYellow);
   ExpectCell(pixels, 0, 1, 'g', kWhite);
@@ -55,35 +54,30 @@ TEST(ConsoleViewTest, BlinkingTextComesAndGoes) {
   console.Clear();
   console.SetTextColor(143);  // blinking white
   console.WriteLine("HAYBOP");
-  ExpectCell(Draw(console, true, false), 0, 0, 'H', kWhite);
-  ExpectCell(Draw(console, false, false), 0, 0, ' ', kBlack);
+  ExpectCell(Draw(console, true), 0, 0, 'H', kWhite);
+  ExpectCell(Draw(console, false), 0, 0, ' ', kBlack);
 }
 
-TEST(ConsoleViewTest, TheCursorBlinksAsTwoLinesUnderItsCell) {
+TEST(ConsoleViewTest, OnlyVisibleBlinkingTextNeedsTheBlink) {
   TextConsole console;
   console.Clear();
-  console.WriteLine("x");
+  console.WriteLine("plain text");
+  EXPECT_FALSE(ShowsBlinkingText(console));
+  console.SetTextColor(143);
   console.WriteLine("");
-  ASSERT_EQ(console.CursorRow(), 2);
-  const std::vector<std::uint32_t> on = Draw(console, true, true);
-  const std::vector<std::uint32_t> off = Draw(console, true, false);
-  for (int x = 0; x < kCellWidth; ++x) {
-    EXPECT_EQ(At(on, x, 2 * kCellHeight + 14), kGrey);
-    EXPECT_EQ(At(on, x, 2 * kCellHeight + 15), kGrey);
-    EXPECT_EQ(At(on, x, 2 * kCellHeight + 13), kBlack);
-    EXPECT_EQ(At(off, x, 2 * kCellHeight + 15), kBlack);
-  }
-  // Nowhere else does the cursor change anything.
-  int differences = 0;
-  for (std::size_t i = 0; i < on.size(); ++i) differences += on[i] != off[i];
-  EXPECT_EQ(differences, 2 * kCellWidth);
+  console.WriteLine("   ");  // blank blinking cells look alike either way
+  EXPECT_FALSE(ShowsBlinkingText(console));
+  console.WriteLine("!");
+  EXPECT_TRUE(ShowsBlinkingText(console));
+  console.Clear();
+  EXPECT_FALSE(ShowsBlinkingText(console));
 }
 
 TEST(ConsoleViewTest, AShortBufferIsLeftAlone) {
   TextConsole console;
   console.Clear();
   std::vector<std::uint32_t> small(100, 7);
-  DrawConsole(console, true, true, small);
+  DrawConsole(console, true, small);
   EXPECT_EQ(small, std::vector<std::uint32_t>(100, 7));
 }
 

@@ -120,8 +120,9 @@ TEST(ToneSynthTest, FallsSilentAfterAStopAndSettles) {
   const std::vector<float> s = Render(synth, kRate);
   // Fading, not cut: the ramp still sounds just after the stop.
   EXPECT_NE(s[4800 + ToneSynth::kRampSamples / 2], 0.0F);
-  // 50 ms on, every sample is exactly zero.
-  for (std::size_t i = 4800 + 2400; i < s.size(); ++i) ASSERT_EQ(s[i], 0.0F) << i;
+  // A millisecond after the ramp, every sample is exactly zero.
+  for (std::size_t i = 4800 + 2 * ToneSynth::kRampSamples; i < s.size(); ++i)
+    ASSERT_EQ(s[i], 0.0F) << i;
   EXPECT_TRUE(synth.Idle());
 }
 

@@ -9,8 +9,16 @@ const std::array<std::uint32_t, 16> kTextColors = {
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
 };
 
-void DrawConsole(const TextConsole& console, bool blinkOn, bool cursorOn,
-                 std::span<std::uint32_t> out) {
+namespace {
+bool Blank(const GlyphRows& glyph) {
+  for (const std::uint8_t row : glyph) {
+    if (row != 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void DrawConsole(const TextConsole& console, bool blinkOn, std::span<std::uint32_t> out) {
   if (out.size() < static_cast<std::size_t>(kConsolePixels)) return;
   for (int row = 0; row < TextConsole::kRows; ++row) {
     for (int column = 0; column < TextConsole::kColumns; ++column) {
@@ -19,24 +27,28 @@ void DrawConsole(const TextConsole& console, bool blinkOn, bool cursorOn,
       const bool hidden = (cell.attr & TextConsole::kBlinkBit) != 0 && !blinkOn;
       const std::uint32_t foreground = hidden ? background : kTextColors[cell.attr & 0x0F];
       const GlyphRows& glyph = BitmapGlyph(static_cast<unsigned char>(cell.ch));
-      const bool cursorHere =
-          cursorOn && column == console.CursorColumn() && row == console.CursorRow();
       for (int y = 0; y < kCellHeight; ++y) {
-        std::uint8_t bits = glyph[static_cast<std::size_t>(y / 2)];
+        const std::uint8_t bits = glyph[static_cast<std::size_t>(y / 2)];
         std::uint32_t* line =
             out.data() +
             static_cast<std::size_t>((row * kCellHeight + y) * kConsoleWidth + column * kCellWidth);
-        // The cursor is the cell's two bottom lines in its text colour; it
-        // blinks on its own rhythm, not the text's.
-        if (cursorHere && y >= kCellHeight - 2) {
-          for (int x = 0; x < kCellWidth; ++x) line[x] = kTextColors[cell.attr & 0x0F];
-          continue;
-        }
         for (int x = 0; x < kCellWidth; ++x)
           line[x] = (bits & (0x80 >> x)) != 0 ? foreground : background;
       }
     }
   }
+}
+
+bool ShowsBlinkingText(const TextConsole& console) {
+  for (int row = 0; row < TextConsole::kRows; ++row) {
+    for (int column = 0; column < TextConsole::kColumns; ++column) {
+      const TextConsole::Cell& cell = console.At(column, row);
+      if ((cell.attr & TextConsole::kBlinkBit) == 0) continue;
+      if ((cell.attr & 0x0F) == ((cell.attr >> 4) & 0x07)) continue;  // the same colour on itself
+      if (!Blank(BitmapGlyph(static_cast<unsigned char>(cell.ch)))) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace haybop

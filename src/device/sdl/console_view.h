@@ -1,6 +1,5 @@
 // The text console as pixels: 80 x 25 cells of 8 x 16 (the 8 x 8 glyphs
-// with every row doubled), in the 16 PC text colours, with blinking text
-// and the blinking underline cursor.
+// with every row doubled), in the 16 PC text colours, with blinking text.
 #pragma once
 
 #include <array>
@@ -21,8 +20,11 @@ inline constexpr int kConsolePixels = kConsoleWidth * kConsoleHeight;
 extern const std::array<std::uint32_t, 16> kTextColors;
 
 // Blinking text shows in its colour while blinkOn and as background
-// otherwise; the cursor shows while cursorOn. out holds kConsolePixels.
-void DrawConsole(const TextConsole& console, bool blinkOn, bool cursorOn,
-                 std::span<std::uint32_t> out);
+// otherwise. out holds kConsolePixels.
+void DrawConsole(const TextConsole& console, bool blinkOn, std::span<std::uint32_t> out);
+
+// Whether the blink changes anything to see: blinking cells that are blank
+// look the same either way, and need not be drawn again.
+bool ShowsBlinkingText(const TextConsole& console);
 
 }  // namespace haybop

@@ -14,6 +14,7 @@
 #include "device/console.h"
 #include "device/present.h"
 #include "device/sdl/console_view.h"
+#include "device/sdl/game_clock.h"
 #include "device/sdl/key_queue.h"
 #include "device/sdl/keymap.h"
 #include "device/sdl/picture_fit.h"
@@ -24,15 +25,12 @@ namespace haybop {
 namespace {
 
 constexpr char kTitle[] = "Haybop";
-// Falling further behind than this, Delay starts a new rhythm from now.
-constexpr std::int64_t kBehindUs = 5000;
 // A tone change goes out a little ahead of this: 256 samples are 5.3 ms.
 constexpr int kAudioBufferSamples = 256;
 // With nothing to show or blink, a wait still looks at the window this often.
 constexpr std::int64_t kIdleWaitUs = 500000;
-// PC text blinks every 32 frames of 70 Hz, the cursor every 16.
+// PC text blinks every 32 frames of 70 Hz.
 constexpr std::int64_t kBlinkUs = 457000;
-constexpr std::int64_t kCursorBlinkUs = 229000;
 
 enum class Mode { kNone, kGraphics, kConsole };
 
@@ -60,7 +58,8 @@ struct SdlPlatform::Impl {
   Page shownPage{};
   std::uint32_t shownPaletteVersion = 0;
   std::uint64_t consoleVersion = 0, shownConsoleVersion = ~0ULL;
-  bool shownBlink = false, shownCursor = false;
+  bool shownBlink = false;
+  bool blinking = false;  // some blinking text is there to be seen
   bool windowDirty = true;
   bool maybeDrawn = true;  // the game may have drawn since the last look
   std::int64_t lastPresentUs = -1000000000;
@@ -70,10 +69,8 @@ struct SdlPlatform::Impl {
   KeyQueue keys;
   TextConsole console;
 
-  // Timeline: Delay's deadlines, and the clock tone changes are stamped with.
-  std::int64_t deadlineUs = 0;
-  std::int64_t stampUs = 0;  // the game's clock at stampWallUs
-  std::int64_t stampWallUs = 0;
+  // Delay's deadlines and the stamps of tone changes.
+  GameClock clock;
 
   // Audio.
   SDL_AudioDeviceID audio = 0;
@@ -87,10 +84,6 @@ struct SdlPlatform::Impl {
                                                                  origin)
         .count();
   }
-
-  // The game's clock, in whole milliseconds since the last deadline Delay
-  // reached, so two changes a Delay apart are exactly that far apart.
-  std::int64_t GameUs() const { return stampUs + (NowUs() - stampWallUs) / 1000 * 1000; }
 
   // --- events -------------------------------------------------------------
 
@@ -145,13 +138,11 @@ struct SdlPlatform::Impl {
   // --- presenting ---------------------------------------------------------
 
   bool BlinkOn(std::int64_t now) const { return (now / kBlinkUs) % 2 == 0; }
-  bool CursorOn(std::int64_t now) const { return (now / kCursorBlinkUs) % 2 == 0; }
 
   bool Changed(std::int64_t now) const {
     if (windowDirty || shownMode != mode) return true;
     if (mode == Mode::kConsole) {
-      return consoleVersion != shownConsoleVersion || BlinkOn(now) != shownBlink ||
-             CursorOn(now) != shownCursor;
+      return consoleVersion != shownConsoleVersion || (blinking && BlinkOn(now) != shownBlink);
     }
     const Screen& screen = platform.GetScreen();
     return screen.paletteVersion != shownPaletteVersion ||
@@ -218,10 +209,10 @@ struct SdlPlatform::Impl {
     const int height = inConsole ? kConsoleHeight : kScreenHeight;
     const Screen& screen = platform.GetScreen();
     if (inConsole) {
-      DrawConsole(console, BlinkOn(now), CursorOn(now), pixels);
+      if (consoleVersion != shownConsoleVersion) blinking = ShowsBlinkingText(console);
+      DrawConsole(console, BlinkOn(now), pixels);
       shownConsoleVersion = consoleVersion;
       shownBlink = BlinkOn(now);
-      shownCursor = CursorOn(now);
     } else {
       PageToArgb(screen, 0, std::span<std::uint32_t>(pixels).first(kPageBytes));
       shownPage = screen.pages[0];
@@ -264,10 +255,9 @@ struct SdlPlatform::Impl {
     std::int64_t untilUs = now + std::min(maxUs, kIdleWaitUs);
     if (window != nullptr) {
       if (maybeDrawn || windowDirty) untilUs = std::min(untilUs, NextPresentUs());
-      if (mode == Mode::kConsole) {
-        const std::int64_t blink =
-            std::min((now / kBlinkUs + 1) * kBlinkUs, (now / kCursorBlinkUs + 1) * kCursorBlinkUs);
-        untilUs = std::min(untilUs, std::max(blink, NextPresentUs()));
+      if (mode == Mode::kConsole && blinking) {
+        const std::int64_t flip = (now / kBlinkUs + 1) * kBlinkUs;
+        untilUs = std::min(untilUs, std::max(flip, NextPresentUs()));
       }
     }
     const std::int64_t waitUs = untilUs - now;
@@ -326,7 +316,7 @@ struct SdlPlatform::Impl {
 
   void Post(unsigned hz) {
     if (audio == 0) return;
-    const std::int64_t at = GameUs();
+    const std::int64_t at = clock.Stamp(NowUs());
     SDL_LockAudioDevice(audio);
     speaker.Post(at, hz);
     SDL_UnlockAudioDevice(audio);
@@ -474,27 +464,13 @@ void SdlPlatform::StopTone() {
 void SdlPlatform::Delay(unsigned ms) {
   Impl& p = *impl_;
   p.maybeDrawn = true;
-  const std::int64_t start = p.NowUs();
-  const std::int64_t length = static_cast<std::int64_t>(ms) * 1000;
-  std::int64_t deadline = p.deadlineUs + length;
-  // Behind by more than a little (after a long wait for a key, say): the
-  // rhythm starts again from now rather than rushing to catch up.
-  if (deadline < start - kBehindUs) deadline = start + length;
-  bool waited = false;
+  const std::int64_t deadline = p.clock.Deadline(p.NowUs(), ms);
   for (;;) {
     p.Pump();
     p.PresentIfDue();
     const std::int64_t now = p.NowUs();
     if (now >= deadline) break;
     p.Wait(deadline - now);
-    waited = true;
-  }
-  p.deadlineUs = deadline;
-  if (waited) {
-    // The clock for tone changes says the deadline now, however late the
-    // wake-up: beeps keep their lengths to the sample.
-    p.stampUs = deadline;
-    p.stampWallUs = p.NowUs();
   }
 }
 

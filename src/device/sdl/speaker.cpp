@@ -43,8 +43,11 @@ void Speaker::Post(std::int64_t gameUs, unsigned hz) {
 std::int64_t Speaker::Origin(std::int64_t nowUs) {
   // A callback that comes late makes the origin look later; the earliest of
   // the last few is the sound card's own rhythm, and it follows a drift
-  // within the window.
-  origins_[originCount_++ % kClockWindow] = nowUs - Microseconds(synth_.Position());
+  // within the window. The first few fill the device's buffer in a rush and
+  // say nothing of its rhythm.
+  const std::int64_t origin = nowUs - Microseconds(synth_.Position());
+  if (++callbacks_ <= kWarmUpCallbacks) return origin;
+  origins_[originCount_++ % kClockWindow] = origin;
   const std::size_t count = std::min(originCount_, kClockWindow);
   return *std::min_element(origins_, origins_ + count);
 }
@@ -60,7 +63,8 @@ void Speaker::Render(std::int64_t nowUs, std::span<float> out) {
     if (!anchored_ || at < here || (fromSilence && std::abs(at - ideal) > kDriftSamples)) {
       anchored_ = true;
       anchorUs_ = change.gameUs;
-      anchorSample_ = std::max(ideal, here);
+      // Never before a change already placed, and the anchor where it really went.
+      anchorSample_ = std::max({ideal, here, lastSample_});
       at = anchorSample_;
     }
     at = std::max(at, lastSample_);

@@ -47,7 +47,8 @@ class Speaker {
     std::int64_t gameUs;
     unsigned hz;
   };
-  static constexpr std::size_t kClockWindow = 32;  // callbacks, about 170 ms
+  static constexpr std::size_t kClockWindow = 32;        // callbacks, about 170 ms
+  static constexpr std::uint64_t kWarmUpCallbacks = 16;  // about 85 ms
 
   // When sample 0 was due out, by the callbacks that came on time.
   std::int64_t Origin(std::int64_t nowUs);
@@ -57,6 +58,7 @@ class Speaker {
   std::function<void(const Placement&)> onPlaced_;
   std::int64_t origins_[kClockWindow] = {};
   std::size_t originCount_ = 0;
+  std::uint64_t callbacks_ = 0;
   bool anchored_ = false;
   std::int64_t anchorUs_ = 0;
   std::int64_t anchorSample_ = 0;

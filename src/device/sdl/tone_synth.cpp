@@ -55,14 +55,9 @@ class BandLimitedStep {
 
 constexpr std::size_t kMaxEvents = 4096;
 
-// Gentle, like a small speaker: a low pass at 6 kHz takes the edge off the
-// square, and a high pass at 30 Hz lets no level stand still. Both are of
-// the first order.
-const double kHighPass = [] {
-  const double rc = 1.0 / (2.0 * std::numbers::pi * 30.0);
-  const double dt = 1.0 / ToneSynth::kSampleRate;
-  return rc / (rc + dt);
-}();
+// Gentle, like a small speaker: a first-order low pass at 6 kHz takes the
+// edge off the square. Nothing holds a level after a stop, so silence is
+// exact a few samples after the ramp.
 const double kLowPass = 1.0 - std::exp(-2.0 * std::numbers::pi * 6000.0 / ToneSynth::kSampleRate);
 constexpr double kSettled = 1e-6;
 
@@ -94,9 +89,13 @@ void ToneSynth::Schedule(std::int64_t at, unsigned hz) {
   events_.push_back({at, hz});
 }
 
+bool ToneSynth::QuietUntil(std::int64_t at) const {
+  return !sounding_ && target_ == 0 && ramp_ == 0 && lowPass_ == 0 &&
+         (nextEvent_ == events_.size() || events_[nextEvent_].at >= at);
+}
+
 bool ToneSynth::Idle() const {
-  return !sounding_ && target_ == 0 && ramp_ == 0 && nextEvent_ == events_.size() &&
-         highPass_ == 0 && lowPass_ == 0;
+  return nextEvent_ == events_.size() && QuietUntil(0);
 }
 
 void ToneSynth::Apply(unsigned hz) {
@@ -162,16 +161,22 @@ float ToneSynth::NextSample() {
   wave_[out] = 0;
   ++position_;
 
-  highPass_ = kHighPass * (highPass_ + value - lastInput_);
-  lastInput_ = value;
-  lowPass_ += kLowPass * (highPass_ - lowPass_);
-  if (silent && std::abs(highPass_) < kSettled && std::abs(lowPass_) < kSettled) {
-    highPass_ = lowPass_ = lastInput_ = 0;
-  }
+  lowPass_ += kLowPass * (value - lowPass_);
+  if (silent && std::abs(lowPass_) < kSettled) lowPass_ = 0;
   return static_cast<float>(lowPass_);
 }
 
 void ToneSynth::Render(std::span<float> out) {
+  // Silence costs nothing: the device asks for it all the time the game is quiet.
+  const auto count = static_cast<std::int64_t>(out.size());
+  if (QuietUntil(ahead_ + count)) {
+    std::fill(out.begin(), out.end(), 0.0F);
+    wave_.fill(0);
+    envelope_.fill(0);
+    position_ += count;
+    ahead_ += count;
+    return;
+  }
   for (float& sample : out) sample = NextSample();
 }
 

@@ -43,6 +43,8 @@ class ToneSynth {
   static constexpr int kBlepHalf = 16;  // band-limited steps reach 16 samples each way
   static constexpr int kRing = 64;      // holds a sample until every step near it is in
 
+  // Silent now, and nothing scheduled before sample at.
+  bool QuietUntil(std::int64_t at) const;
   void Apply(unsigned hz);
   void AddStep(double when, double height);  // when: samples after the sample in progress
   float NextSample();
@@ -62,7 +64,7 @@ class ToneSynth {
   std::int64_t ahead_ = kBlepHalf;        // the next oscillator sample
 
   // Speaker filter state.
-  double highPass_ = 0, lastInput_ = 0, lowPass_ = 0;
+  double lowPass_ = 0;
 };
 
 }  // namespace haybop
