@@ -19,29 +19,31 @@ namespace {
 
 constexpr double kRate = 48000;
 constexpr float kThreshold = 0.02F;  // the tone plays at about 0.25
-constexpr long kBridge = 144;        // 3 ms below the threshold is still the same tone
+constexpr long kBridge = 96;         // 2 ms below the threshold is still the same tone
 
 struct Span {
   long first, last;  // samples at or above the threshold
 };
 
-// Rising zero crossings over a span: the frequency.
+// Zero crossings both ways over a span, each after a real peak or trough:
+// the frequency, from as little as a period and a half.
 double Frequency(const std::vector<float>& s, const Span& span) {
   int crossings = 0;
   double first = -1, last = -1;
-  bool armed = false;
+  int armed = 0;  // -1 after a trough, +1 after a peak
   for (long i = span.first + 1; i <= span.last; ++i) {
     const float a = s[static_cast<std::size_t>(i - 1)], b = s[static_cast<std::size_t>(i)];
-    if (a < -kThreshold) armed = true;
-    if (armed && a < 0 && b >= 0) {
+    if (a < -kThreshold) armed = -1;
+    if (a > kThreshold) armed = 1;
+    if ((armed < 0 && a < 0 && b >= 0) || (armed > 0 && a > 0 && b <= 0)) {
       const double at = static_cast<double>(i - 1) + a / (a - b);
       if (first < 0) first = at;
       last = at;
       ++crossings;
-      armed = false;
+      armed = 0;
     }
   }
-  return crossings > 2 ? (crossings - 1) / ((last - first) / kRate) : 0;
+  return crossings > 2 ? (crossings - 1) / (2 * (last - first) / kRate) : 0;
 }
 
 }  // namespace
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
   for (const Span& span : spans) {
     const double hz = Frequency(s, span);
     const long period = hz > 0 ? std::lround(kRate / hz) : 0;
-    if (period == 0 || period * 3 > span.last - span.first) {
+    // One steady period in the middle, clear of both ramps, is enough.
+    if (period == 0 || period + 4 * 48 > span.last - span.first) {
       ++untimed;  // too low or too short for a steady stretch
       std::printf("tone near %ld: too low or short to time\n", span.first);
       continue;
