@@ -357,6 +357,8 @@ struct SdlPlatform::Impl {
 
   bool OpenWindow(std::string& reason) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The name the desktop and its sound mixer show for us.
+    SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
     if (!StartVideo(reason)) {
       SDL_Quit();
       return false;
@@ -374,9 +376,12 @@ struct SdlPlatform::Impl {
       }
       if (desktop.refresh_rate > 0) frameUs = 1000000 / desktop.refresh_rate;
     }
-    window = SDL_CreateWindow(
-        kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
-        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Hidden until the renderer is there: a renderer may replace the window
+    // it is given, and the desktop should see only the one that stays.
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                              windowHeight,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window != nullptr) {
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
       if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
@@ -395,6 +400,7 @@ struct SdlPlatform::Impl {
       frameUs = 1000000 / shown.refresh_rate;
     }
     SDL_SetWindowMinimumSize(window, 320, 240);
+    SDL_ShowWindow(window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     OpenAudio();
