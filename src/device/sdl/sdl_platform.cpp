@@ -402,6 +402,11 @@ struct SdlPlatform::Impl {
     SDL_SetWindowMinimumSize(window, 320, 240);
     SDL_ShowWindow(window);
     SDL_ShowCursor(SDL_DISABLE);
+    // The game has no use for the mouse; its moves need not wake a wait.
+    for (const Uint32 type :
+         {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) {
+      SDL_EventState(type, SDL_IGNORE);
+    }
     SDL_StartTextInput();
     OpenAudio();
     return true;
