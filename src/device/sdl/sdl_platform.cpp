@@ -64,6 +64,7 @@ struct SdlPlatform::Impl {
   bool maybeDrawn = true;  // the game may have drawn since the last look
   std::int64_t lastPresentUs = -1000000000;
   std::int64_t frameUs = 16667;
+  int windowedWidth = 960, windowedHeight = 720;  // the size Alt+Enter gives
 
   // Keys and console.
   KeyQueue keys;
@@ -131,6 +132,11 @@ struct SdlPlatform::Impl {
   void ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) {
+      // The window was made desktop-sized; back to the smaller window.
+      SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     windowDirty = true;
   }
@@ -376,10 +382,16 @@ struct SdlPlatform::Impl {
       }
       if (desktop.refresh_rate > 0) frameUs = 1000000 / desktop.refresh_rate;
     }
+    // Made as large as the desktop: where no window manager turns it into a
+    // full-screen window, it still covers all that the renderer draws on.
     // Hidden until the renderer is there: a renderer may replace the window
     // it is given, and the desktop should see only the one that stays.
-    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                              windowHeight,
+    windowedWidth = windowWidth;
+    windowedHeight = windowHeight;
+    const int createWidth = desktop.w > 0 ? desktop.w : windowWidth;
+    const int createHeight = desktop.h > 0 ? desktop.h : windowHeight;
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, createWidth,
+                              createHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window != nullptr) {
