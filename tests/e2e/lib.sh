@@ -14,6 +14,7 @@
 #   wait_for_exit S           sets GAME_STATUS when the game ends; fails after S seconds
 #   check_picture W H         SNAP_CONTENT is a centred 4:3 picture filling
 #                             a window of W x H as far as 4:3 lets it
+#   picture_problem W H       why it is not (nothing when it is)
 #   press KEY...              keys to the focused window, as xdotool names them
 #   fail MESSAGE              says why, shows the game's output, exits 1
 # Everything started here is stopped when the script ends.
@@ -146,14 +147,30 @@ wait_for_exit() {
   fail "the game did not end within $seconds s"
 }
 
-check_picture() {
+# Why SNAP_CONTENT is not a centred 4:3 picture filling a window of W x H
+# as far as 4:3 lets it; nothing when it is.
+picture_problem() {
   local w=$1 h=$2 x0 y0 x1 y1 pw ph
-  [ "$SNAP_CONTENT" != none ] || fail "the window is black"
+  if [ "$SNAP_CONTENT" = none ]; then
+    echo "the window is black"
+    return
+  fi
   read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
   pw=$((x1 - x0 + 1)) ph=$((y1 - y0 + 1))
   # 4:3 to within a pixel or two, centred, and no smaller than 90% of what fits.
-  [ $((pw * 3 - ph * 4)) -le 6 ] && [ $((ph * 4 - pw * 3)) -le 6 ] || fail "picture $pw x $ph is not 4:3"
-  [ $((x0 - (w - 1 - x1))) -le 1 ] && [ $(((w - 1 - x1) - x0)) -le 1 ] || fail "picture not centred across: $SNAP_CONTENT in $w x $h"
-  [ $((y0 - (h - 1 - y1))) -le 1 ] && [ $(((h - 1 - y1) - y0)) -le 1 ] || fail "picture not centred down: $SNAP_CONTENT in $w x $h"
-  [ $((ph * 100)) -ge $((h * 90)) ] || [ $((pw * 100)) -ge $((w * 90)) ] || fail "picture $pw x $ph too small for $w x $h"
+  if [ $((pw * 3 - ph * 4)) -gt 6 ] || [ $((ph * 4 - pw * 3)) -gt 6 ]; then
+    echo "picture $pw x $ph is not 4:3"
+  elif [ $((x0 - (w - 1 - x1))) -gt 1 ] || [ $(((w - 1 - x1) - x0)) -gt 1 ]; then
+    echo "picture not centred across: $SNAP_CONTENT in $w x $h"
+  elif [ $((y0 - (h - 1 - y1))) -gt 1 ] || [ $(((h - 1 - y1) - y0)) -gt 1 ]; then
+    echo "picture not centred down: $SNAP_CONTENT in $w x $h"
+  elif [ $((ph * 100)) -lt $((h * 90)) ] && [ $((pw * 100)) -lt $((w * 90)) ]; then
+    echo "picture $pw x $ph too small for $w x $h"
+  fi
+}
+
+check_picture() {
+  local problem
+  problem=$(picture_problem "$1" "$2")
+  [ -z "$problem" ] || fail "$problem"
 }

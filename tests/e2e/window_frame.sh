@@ -9,46 +9,44 @@ start_game 90
 
 window=$(wait_for_window Haybop 20)
 
-# Waits until the window is w x h and shows a picture (at most 10 s).
+# Waits until the window is w x h and shows its picture whole at 4:3 (at
+# most 20 s): the game draws it anew at its next look after a change of size.
 wait_for_picture() {
-  local w=$1 h=$2 attempt
-  for attempt in $(seq 50); do
+  local w=$1 h=$2 deadline=$((SECONDS + 20)) problem=
+  while [ $SECONDS -lt $deadline ]; do
     snap "$window" frame
-    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ] && [ "$SNAP_CONTENT" != none ]; then
-      # A frame or two to settle after the size changed.
-      sleep 0.3
-      snap "$window" frame
-      return 0
+    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ]; then
+      problem=$(picture_problem "$w" "$h")
+      [ -z "$problem" ] && return 0
+    else
+      problem="the window is $SNAP_WIDTH x $SNAP_HEIGHT"
     fi
     sleep 0.2
   done
-  fail "the window did not become $w x $h with a picture (it is $SNAP_WIDTH x $SNAP_HEIGHT)"
+  fail "no whole picture in a $w x $h window: $problem"
 }
 
 wait_for_picture 1280 720
-check_picture 1280 720
 
 press alt+Return
-for attempt in $(seq 50); do
+deadline=$((SECONDS + 20))
+while [ $SECONDS -lt $deadline ]; do
   snap "$window" frame
   [ "$SNAP_WIDTH" -lt 1280 ] && break
   sleep 0.2
 done
 [ "$SNAP_WIDTH" -lt 1280 ] && [ "$SNAP_HEIGHT" -lt 720 ] || fail "Alt+Enter did not leave full screen"
 wait_for_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
-check_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
 
 # Wide and low, then narrow and tall: bars at the sides, then above and below.
 for size in "1000 400" "500 700"; do
   read -r w h <<<"$size"
   xdotool windowmove "$window" 0 0 windowsize "$window" "$w" "$h"
   wait_for_picture "$w" "$h"
-  check_picture "$w" "$h"
 done
 
 press alt+Return
 wait_for_picture 1280 720
-check_picture 1280 720
 
 # Alt+Enter is the window's, not the game's: the title still waits, so the
 # close button is what ends the game.
