@@ -29,7 +29,8 @@ check_picture 1280 720
 [ -s "$E2E_TMP/game.out" ] && fail "the title wrote to standard output"
 
 press F10
-for attempt in $(seq 50); do
+deadline=$((SECONDS + 20))
+while [ $SECONDS -lt $deadline ]; do
   grep -q "Attn : Haybop" "$E2E_TMP/game.out" && break
   sleep 0.2
 done
@@ -37,7 +38,8 @@ grep -q "Attn : Haybop" "$E2E_TMP/game.out" || fail "no exit notice on standard 
 [ "$(wc -l <"$E2E_TMP/game.out")" -eq 11 ] || fail "the exit notice is not eleven lines"
 
 # The notice in the window: white text on black, in the text screen's 4:3 frame.
-for attempt in $(seq 20); do
+deadline=$((SECONDS + 20))
+while [ $SECONDS -lt $deadline ]; do
   snap "$window" notice FFFFFF
   [ "${SNAP_COLOR_FFFFFF:-0}" -gt 200 ] && break
   sleep 0.2
