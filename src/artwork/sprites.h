@@ -1,5 +1,5 @@
 // The sprite table: sixteen images cut once at start-up from the artwork
-// picture, and never changed afterwards.
+// picture, and never changed afterwards; and where the portraits stand.
 #pragma once
 
 #include <array>
@@ -56,5 +56,14 @@ extern std::array<Image, kSpriteCount> Sprites;
 
 // Draws a sprite with its top-left corner at (x, y), in copy mode.
 void PutSprite(int x, int y, SpriteId id);
+
+// The farmers' portraits stand in the top corners of the field, two pixels in.
+inline constexpr int kPortraitSize = 50;
+inline constexpr int kPortraitTop = 2;
+inline constexpr int kDanPortraitX = 2;
+int StanPortraitX();
+
+// Shows both farmers' moods in their corners.
+void PutPortraits(SpriteId danFace, SpriteId stanFace);
 
 }  // namespace haybop

@@ -22,8 +22,6 @@ constexpr unsigned kBarnToneRange = 100;
 
 constexpr int kLoserFrames = 25;
 constexpr unsigned kLoserFrameMs = 100;
-constexpr int kPortraitSize = 50;
-constexpr int kPortraitTop = 2;
 
 // White rings growing out of the centre, each with its crackle, then the same
 // rings again in sky colour, so whatever they touched is blown away.
@@ -39,10 +37,6 @@ void Rings(int cx, int cy, int rings, unsigned toneRange, unsigned ringMs) {
   NoSound();
   SetColor(1);
   for (int r = 1; r <= rings; ++r) Circle(cx, cy, r);
-}
-
-int StanPortraitX() {
-  return GetMaxX() - 52;
 }
 
 }  // namespace
@@ -68,8 +62,7 @@ void BarnBlast(int x, int y, int shooter) {
     danFace = danShot ? FaceDanWon : FaceDanGloat;
     stanFace = danShot ? FaceStanLost : FaceStanOwnGoal;
   }
-  PutSprite(2, kPortraitTop, danFace);
-  PutSprite(StanPortraitX(), kPortraitTop, stanFace);
+  PutPortraits(danFace, stanFace);
 
   Rings(x, y, kBarnRings, kBarnToneRange, kBarnRingMs);
   SetFillStyle(SolidFill, 1);
@@ -79,7 +72,7 @@ void BarnBlast(int x, int y, int shooter) {
 
 void LoserAnimation(std::uint16_t danScore, std::uint16_t stanScore) {
   const bool stanLost = danScore > stanScore;
-  const int px = stanLost ? StanPortraitX() : 2;
+  const int px = stanLost ? StanPortraitX() : kDanPortraitX;
   const int py = kPortraitTop;
   const SpriteId ownGoal = stanLost ? FaceStanOwnGoal : FaceDanOwnGoal;
   const SpriteId lost = stanLost ? FaceStanLost : FaceDanLost;

@@ -15,8 +15,6 @@ constexpr int kHills = 10;
 constexpr int kPlateauWidth = 100;  // home plateau spans columns 0..100 (101 wide)
 constexpr int kMiddleStep = 10;
 constexpr int kBarnAboveGround = 44;
-constexpr int kFaceInset = 2;
-constexpr int kFaceWidth = 50;
 
 struct Walk {
   int d;  // +1 running right, -1 running left
@@ -114,8 +112,7 @@ FarmLayout BuildFarmsLayout(std::int16_t& danGroundY, std::int16_t& stanGroundY)
 
   PutSprite(0, danGroundY - kBarnAboveGround, BarnDan);
   PutSprite(mx - 50, stanGroundY - kBarnAboveGround, BarnStan);
-  PutSprite(kFaceInset, kFaceInset, FaceDan);
-  PutSprite(mx - kFaceWidth - kFaceInset, kFaceInset, FaceStan);
+  PutPortraits(FaceDan, FaceStan);
   return layout;
 }
 

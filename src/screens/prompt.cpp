@@ -15,7 +15,6 @@ namespace haybop {
 
 namespace {
 
-constexpr int kPortraitY = 2;
 constexpr int kBoxTop = 45;
 constexpr int kBoxWidth = 120;
 constexpr int kBoxHeight = 25;
@@ -150,8 +149,8 @@ void ReadNumber(std::int16_t x, std::int16_t y, double& value) {
 
 void PromptLaunch(std::int16_t player, double& angle, double& speed) {
   const bool dan = player == 1;
-  const int portraitX = dan ? 2 : GetMaxX() - 52;
-  PutImage(portraitX, kPortraitY, Sprites[dan ? FaceDanAiming : FaceStanAiming], NormalPut);
+  const int portraitX = dan ? kDanPortraitX : StanPortraitX();
+  PutSprite(portraitX, kPortraitTop, dan ? FaceDanAiming : FaceStanAiming);
 
   const int boxX = dan ? 2 : GetMaxX() - 123;
   const int boxRight = boxX + kBoxWidth - 1;
@@ -182,7 +181,7 @@ void PromptLaunch(std::int16_t player, double& angle, double& speed) {
   speedOverhang.Restore();
   PutImage(boxX, kBoxTop, saved, NormalPut);
 
-  PutImage(portraitX, kPortraitY, Sprites[dan ? FaceDan : FaceStan], NormalPut);
+  PutSprite(portraitX, kPortraitTop, dan ? FaceDan : FaceStan);
 }
 
 }  // namespace haybop

@@ -25,8 +25,7 @@ std::int16_t DrawNewWind() {
 void PlayTurn(MatchState& state) {
   DrawWind(state.Wind);
   // Puts back what last turn's prompt or a passing cow took out of the portraits.
-  PutSprite(2, 2, FaceDan);
-  PutSprite(GetMaxX() - 52, 2, FaceStan);
+  PutPortraits(FaceDan, FaceStan);
 
   // ComputerMode 0 names no farmer, so in a two-player match both are asked.
   const bool computerPlays = state.Current == state.ComputerMode;
