@@ -54,9 +54,9 @@ TEST_P(GameClockBeepTest, ABeepLastsItsDelayExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, GameClockBeepTest,
-                         testing::Values(BeepCase{0, 300}, BeepCase{4000, 300}, BeepCase{4999, 0},
-                                         BeepCase{5001, 300}, BeepCase{12345, 1700},
-                                         BeepCase{2'000'000, 300}));
+                         testing::Values(BeepCase{0, 300}, BeepCase{2999, 300}, BeepCase{3001, 0},
+                                         BeepCase{4999, 0}, BeepCase{5001, 300},
+                                         BeepCase{12345, 1700}, BeepCase{2'000'000, 300}));
 
 TEST(GameClockTest, AfterALongWaitTheRhythmStartsAgainFromNow) {
   Game game;

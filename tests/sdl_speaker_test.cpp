@@ -1,9 +1,11 @@
+#include "device/sdl/speaker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "device/sdl/speaker.h"
+#include "device/sdl/game_clock.h"
 
 namespace haybop {
 namespace {
@@ -108,6 +110,27 @@ TEST(SpeakerTest, OnAFastSoundCardEveryToneKeepsItsLength) {
   ASSERT_EQ(device.placed.size(), 100U);
   for (std::size_t i = 1; i < device.placed.size(); i += 2) {
     EXPECT_EQ(device.placed[i].sample - device.placed[i - 1].sample, 960) << i;
+  }
+}
+
+TEST(SpeakerTest, AChangeMadeAsLateAsTheClockAllowsStillFindsItsSample) {
+  // The game wakes from each delay GameClock::kOnTimeUs late and makes its
+  // change then, stamped with the deadline; the callback that sees it comes
+  // at the next buffer. Every tone keeps its length, every silence too.
+  Device device;
+  device.RunTo(device.nowUs + 200000);
+  const std::int64_t t = device.nowUs + 700;
+  for (int beep = 0; beep < 40; ++beep) {
+    const std::int64_t on = t + beep * 30000;
+    device.RunTo(on + GameClock::kOnTimeUs);
+    device.speaker.Post(on, 700);
+    device.RunTo(on + 20000 + GameClock::kOnTimeUs);
+    device.speaker.Post(on + 20000, 0);
+  }
+  device.RunTo(device.nowUs + 50000);
+  ASSERT_EQ(device.placed.size(), 80U);
+  for (std::size_t i = 1; i < device.placed.size(); ++i) {
+    EXPECT_EQ(device.placed[i].sample - device.placed[i - 1].sample, i % 2 == 1 ? 960 : 480) << i;
   }
 }
 

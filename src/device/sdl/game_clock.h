@@ -14,8 +14,12 @@ namespace haybop {
 
 class GameClock {
  public:
-  // How far past its deadline the game still counts as on time.
-  static constexpr std::int64_t kSlackUs = 5000;
+  // How far past its deadline a tone change still counts as on time. The
+  // speaker's latency must cover this and one audio buffer, or a change
+  // made this late could miss its sample.
+  static constexpr std::int64_t kOnTimeUs = 3000;
+  // How far behind a delay may start and still keep the rhythm.
+  static constexpr std::int64_t kBehindUs = 5000;
 
   // The time of a tone change made at nowUs.
   std::int64_t Stamp(std::int64_t nowUs);

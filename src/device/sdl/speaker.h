@@ -20,7 +20,10 @@ namespace haybop {
 
 class Speaker {
  public:
-  static constexpr std::int64_t kLatencyUs = 8000;
+  // A change made up to GameClock::kOnTimeUs late still finds its sample
+  // unplayed after one more 5.3 ms buffer; with that buffer the change is
+  // out within 15 ms.
+  static constexpr std::int64_t kLatencyUs = 9000;
 
   // Where a change was put: its sample, and the time on the game's clock at
   // which that sample is due out.
