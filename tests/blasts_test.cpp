@@ -16,6 +16,7 @@
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -25,30 +26,10 @@ constexpr std::uint8_t kHills = 10;
 constexpr std::uint8_t kWhite = 15;
 constexpr int kStanFaceX = 639 - 52;
 
-// Every sprite gets its own diagonal stripes, shifted by its id, so no two
-// sprites agree on any pixel and a plain sky square matches none.
-std::uint8_t SyntheticPixel(int id, int x, int y) {
-  return static_cast<std::uint8_t>((id + x + 2 * y) % 16);
-}
-
-std::uint8_t Pixel(int x, int y, int page = 0) {
-  return ActiveScreen().pages[static_cast<std::size_t>(page)][y * kScreenWidth + x];
-}
-
-// Which sprite, if any, sits with its top-left corner at (x, y).
-std::optional<SpriteId> SpriteAt(int x, int y) {
-  for (int id = 0; id < kSpriteCount; ++id) {
-    const SpriteRect& r = kSpriteRects[id];
-    bool same = true;
-    for (int dy = 0; same && dy <= r.y2 - r.y1; ++dy) {
-      for (int dx = 0; same && dx <= r.x2 - r.x1; ++dx) {
-        same = Pixel(x + dx, y + dy) == SyntheticPixel(id, dx, dy);
-      }
-    }
-    if (same) return static_cast<SpriteId>(id);
-  }
-  return std::nullopt;
-}
+using testing::InstallStandInSprites;
+using testing::Pixel;
+using testing::SavedSprites;
+using testing::SpriteAt;
 
 bool AllColor(int x1, int y1, int x2, int y2, std::uint8_t color) {
   for (int y = y1; y <= y2; ++y) {
@@ -82,25 +63,12 @@ int CountWhiteOutsidePortraits() {
 class BlastTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Sprites;
-    Page& page = ActiveScreen().Active();
-    for (int id = 0; id < kSpriteCount; ++id) {
-      const SpriteRect& r = kSpriteRects[id];
-      const int w = r.x2 - r.x1 + 1;
-      const int h = r.y2 - r.y1 + 1;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) page[y * kScreenWidth + x] = SyntheticPixel(id, x, y);
-      }
-      Sprites[id] = Image::Grab(0, 0, w - 1, h - 1);
-    }
+    InstallStandInSprites();
     ActiveScreen().pages[0].fill(kHills);
     ActiveScreen().pages[1].fill(7);
     SoundOn = true;
   }
-  void TearDown() override {
-    Sprites = saved_;
-    SoundOn = false;
-  }
+  void TearDown() override { SoundOn = false; }
 
   // The tones a blast of `rings` rings must ask for, drawn from a generator
   // seeded like the platform's; tones of 18 Hz or less never reach it.
@@ -115,7 +83,7 @@ class BlastTest : public ::testing::Test {
   }
 
   ScopedVirtualPlatform vp;
-  std::array<Image, kSpriteCount> saved_;
+  SavedSprites saved_;
 };
 
 // ---- Barn blast: the reaction portraits -------------------------------------

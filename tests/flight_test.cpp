@@ -25,6 +25,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -45,9 +46,7 @@ struct Frame {
   std::optional<Point> cow;  // the drawn cow's front bottom corner
 };
 
-int PixelAt(int x, int y) {
-  return ActiveScreen().Active()[y * kScreenWidth + x];
-}
+using testing::Pixel;
 
 void Paint(int x1, int y1, int x2, int y2, int color) {
   SetFillStyle(SolidFill, color);
@@ -87,7 +86,6 @@ std::optional<Point> FindCow(int shooter) {
 class FlightTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSprites_ = Sprites;
     savedSound_ = SoundOn;
     Sprites[CowEast] = MakeCow(true);
     Sprites[CowWest] = MakeCow(false);
@@ -108,7 +106,6 @@ class FlightTest : public ::testing::Test {
   }
   void TearDown() override {
     vp_->OnDelay(nullptr);
-    Sprites = savedSprites_;
     SoundOn = savedSound_;
   }
 
@@ -127,7 +124,7 @@ class FlightTest : public ::testing::Test {
   std::function<void(const Frame&)> inspect_;
 
  private:
-  std::array<Image, kSpriteCount> savedSprites_;
+  testing::SavedSprites savedSprites_;
   bool savedSound_ = false;
 };
 
@@ -179,7 +176,7 @@ TEST_P(TrajectoryTest, RisesToRow125AndComesBackAfterAbout707Frames) {
       const bool inLast =
           x >= left && x <= left + 16 && y >= result.FinalY - 11 && y <= result.FinalY;
       if (!inLast) {
-        ASSERT_NE(PixelAt(x, y), kCowBody) << x << "," << y;
+        ASSERT_NE(Pixel(x, y), kCowBody) << x << "," << y;
       }
     }
   }
@@ -198,7 +195,7 @@ TEST_F(FlightTest, TheWindShiftsTheWholePathFromTheFirstFrameOn) {
     if (checked) return;
     checked = true;
     for (int y = 239; y <= 250; ++y)
-      for (int x = 34; x <= 50; ++x) ASSERT_EQ(PixelAt(x, y), kSky) << x << "," << y;
+      for (int x = 34; x <= 50; ++x) ASSERT_EQ(Pixel(x, y), kSky) << x << "," << y;
   };
   Fly(1, 45, 100, 39);
   ASSERT_TRUE(checked);
@@ -271,7 +268,7 @@ TEST_F(FlightTest, AtTheTopEdgeNothingIsTestedOrDrawnButTheBarsRun) {
   EXPECT_FALSE(result.BarnHit);
   EXPECT_GT(result.FinalX, 639);
   // Only bars of the hidden frames reach this far right along the top row.
-  for (int x = 520; x <= 620; ++x) EXPECT_EQ(PixelAt(x, 0), kSky) << x;
+  for (int x = 520; x <= 620; ++x) EXPECT_EQ(Pixel(x, 0), kSky) << x;
 }
 
 // Above the screen a read would find colour 0; with Farmer Stan's ground line
@@ -448,7 +445,7 @@ TEST_F(FlightTest, PassesThroughThePortraitAndTheWindArrow) {
   });
   EXPECT_GT(inBlock, 10);
   int erased = 0;
-  for (int x = 280; x <= 358; ++x) erased += PixelAt(x, 5) == kSky;
+  for (int x = 280; x <= 358; ++x) erased += Pixel(x, 5) == kSky;
   EXPECT_GT(erased, 20);
 }
 
@@ -554,9 +551,9 @@ TEST_P(WindTest, DrawsTheShaftAndTheBarbLeaningBack) {
   PaintLandscape(350);
   DrawWind(c.wind);
   for (int x = 0; x <= 639; ++x) {
-    EXPECT_EQ(PixelAt(x, 5) == kWind, x >= c.shaftFrom && x <= c.shaftTo) << x;
+    EXPECT_EQ(Pixel(x, 5) == kWind, x >= c.shaftFrom && x <= c.shaftTo) << x;
   }
-  EXPECT_EQ(PixelAt(c.barbEndX, 2), kWind);
+  EXPECT_EQ(Pixel(c.barbEndX, 2), kWind);
   // Nothing below the shaft or above the barb, and nothing erased.
   const int left = std::min({c.shaftFrom, c.barbEndX});
   const int right = std::max({c.shaftTo, c.barbEndX});
@@ -564,14 +561,14 @@ TEST_P(WindTest, DrawsTheShaftAndTheBarbLeaningBack) {
     for (int x = 0; x <= 639; ++x) {
       const bool inArrow = y >= 2 && y <= 5 && x >= left && x <= right;
       if (!inArrow) {
-        ASSERT_EQ(PixelAt(x, y), kSky) << x << "," << y;
+        ASSERT_EQ(Pixel(x, y), kSky) << x << "," << y;
       }
     }
   }
   // The barb rises from the tip towards the middle.
   for (int y = 2; y <= 4; ++y) {
     for (int x = left; x <= right; ++x) {
-      if (PixelAt(x, y) != kWind) continue;
+      if (Pixel(x, y) != kWind) continue;
       EXPECT_LE(std::abs(x - c.tipX), 5);
       EXPECT_LE(std::abs(x - c.barbEndX), 5);
     }

@@ -30,6 +30,7 @@
 #include "screens/menu.h"
 #include "screens/prompt.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -58,14 +59,12 @@ constexpr int kWinnerRow = kBoxTop + 36;
 VirtualPlatform& Virtual() {
   return static_cast<VirtualPlatform&>(InstalledPlatform());
 }
-int PixelAt(int x, int y) {
-  return InstalledPlatform().GetScreen().pages[0][static_cast<std::size_t>(y * kScreenWidth + x)];
-}
+using testing::Pixel;
 
 int CountColor(int color, int x1, int y1, int x2, int y2) {
   int n = 0;
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += PixelAt(x, y) == color;
+    for (int x = x1; x <= x2; ++x) n += Pixel(x, y) == color;
   return n;
 }
 
@@ -416,7 +415,7 @@ TEST_F(MatchTurnTest, NoCraterAtColumnZero) {
 
 // The score box is on the screen while the key is typed.
 bool ScoreBoxShown() {
-  return PixelAt(kBoxLeft, kBoxTop) == 15 && PixelAt(kBoxLeft + 2, kBoxTop + 2) == 5;
+  return Pixel(kBoxLeft, kBoxTop) == 15 && Pixel(kBoxLeft + 2, kBoxTop + 2) == 5;
 }
 
 TEST_F(MatchTurnTest, KeyTypedDuringTheBlastsEndsTheWaitAndIsDiscarded) {
@@ -565,7 +564,7 @@ std::unique_ptr<Page> FreshMenu() {
 std::vector<bool> WinnerLine() {
   std::vector<bool> mask;
   for (int y = kWinnerRow; y < kWinnerRow + 8; ++y)
-    for (int x = kBoxLeft + 1; x < kBoxRight; ++x) mask.push_back(PixelAt(x, y) == 9);
+    for (int x = kBoxLeft + 1; x < kBoxRight; ++x) mask.push_back(Pixel(x, y) == 9);
   return mask;
 }
 

@@ -15,6 +15,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -30,19 +31,11 @@ std::uint8_t SyntheticPixel(int id, int x, int y) {
   return kStripes[static_cast<std::size_t>((id + x + 2 * y) % 12)];
 }
 
-std::uint8_t Pixel(int x, int y, int page = 0) {
-  return ActiveScreen().pages[static_cast<std::size_t>(page)][y * kScreenWidth + x];
-}
+using testing::Pixel;
 
 // Only the top `rows` rows when text is written over the rest.
 bool SpriteIsAt(int x, int y, SpriteId id, std::optional<int> rows = std::nullopt) {
-  const SpriteRect& r = kSpriteRects[id];
-  for (int dy = 0; dy < rows.value_or(r.y2 - r.y1 + 1); ++dy) {
-    for (int dx = 0; dx <= r.x2 - r.x1; ++dx) {
-      if (Pixel(x + dx, y + dy) != SyntheticPixel(id, dx, dy)) return false;
-    }
-  }
-  return true;
+  return testing::ShowsSprite(x, y, id, SyntheticPixel, rows);
 }
 
 struct Options {
@@ -62,24 +55,11 @@ constexpr Options kDefaults{5, 0, 1, true};
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Sprites;
-    Page& page = ActiveScreen().Active();
-    for (int id = 0; id < kSpriteCount; ++id) {
-      const SpriteRect& r = kSpriteRects[id];
-      const int w = r.x2 - r.x1 + 1;
-      const int h = r.y2 - r.y1 + 1;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) page[y * kScreenWidth + x] = SyntheticPixel(id, x, y);
-      }
-      Sprites[id] = Image::Grab(0, 0, w - 1, h - 1);
-    }
-    page.fill(0);
+    testing::InstallStandInSprites(SyntheticPixel);
+    ActiveScreen().Active().fill(0);
     SoundOn = false;
   }
-  void TearDown() override {
-    Sprites = saved_;
-    SoundOn = false;
-  }
+  void TearDown() override { SoundOn = false; }
 
   // U, D: the arrows; E: Enter; F: F10. They arrive after the menu has
   // opened, so its flush leaves them alone.
@@ -174,7 +154,7 @@ class MenuTest : public ::testing::Test {
   }
 
   ScopedVirtualPlatform vp;
-  std::array<Image, kSpriteCount> saved_;
+  testing::SavedSprites saved_;
 };
 
 // ---- The page ---------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -57,9 +58,7 @@ constexpr int Ext(int scan) {
   return 0x100 + scan;
 }
 
-int PixelAt(int x, int y) {
-  return ActiveScreen().Active()[y * kScreenWidth + x];
-}
+using testing::Pixel;
 
 std::uint8_t SpritePixel(int id, int x, int y) {
   return static_cast<std::uint8_t>((3 * id + x + 2 * y) % 16);
@@ -72,27 +71,17 @@ std::uint8_t BackgroundPixel(int x, int y) {
 class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSprites_ = Sprites;
     savedSound_ = SoundOn;
     SoundOn = true;
     // Portraits of stripes that tell each of the four apart.
-    Page& scratch = ActiveScreen().pages[1];
     for (SpriteId id : {FaceDan, FaceDanAiming, FaceStan, FaceStanAiming}) {
-      for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 50; ++x) scratch[y * kScreenWidth + x] = SpritePixel(id, x, y);
-      SetActivePage(1);
-      Sprites[id] = Image::Grab(0, 0, 49, 49);
-      SetActivePage(0);
+      testing::InstallStandInSprite(id, SpritePixel);
     }
-    scratch.fill(0);
     Page& page = ActiveScreen().Active();
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x) page[y * kScreenWidth + x] = BackgroundPixel(x, y);
   }
-  void TearDown() override {
-    Sprites = savedSprites_;
-    SoundOn = savedSound_;
-  }
+  void TearDown() override { SoundOn = savedSound_; }
 
   // Keys typed at atMs; by default just after the field opens, since keys
   // already waiting then are thrown away.
@@ -127,7 +116,7 @@ class PromptTest : public ::testing::Test {
   ScopedVirtualPlatform vp_;
 
  private:
-  std::array<Image, kSpriteCount> savedSprites_;
+  testing::SavedSprites savedSprites_;
   bool savedSound_ = false;
 };
 
@@ -239,14 +228,14 @@ TEST_F(PromptTest, TheFieldShowsTheTextInWhiteOnItsClearedRectangle) {
   int white = 0;
   for (int y = 200; y <= 208; ++y) {
     for (int x = 100; x <= 149; ++x) {
-      EXPECT_EQ(PixelAt(x, y), reference[y * kScreenWidth + x]) << x << "," << y;
-      white += PixelAt(x, y) == kWhite;
+      EXPECT_EQ(Pixel(x, y), reference[y * kScreenWidth + x]) << x << "," << y;
+      white += Pixel(x, y) == kWhite;
     }
   }
   EXPECT_GT(white, 0);
   // Around it the screen is untouched.
-  for (int x = 90; x <= 99; ++x) EXPECT_EQ(PixelAt(x, 204), BackgroundPixel(x, 204));
-  for (int x = 100; x <= 160; ++x) EXPECT_EQ(PixelAt(x, 209), BackgroundPixel(x, 209));
+  for (int x = 90; x <= 99; ++x) EXPECT_EQ(Pixel(x, 204), BackgroundPixel(x, 204));
+  for (int x = 100; x <= 160; ++x) EXPECT_EQ(Pixel(x, 209), BackgroundPixel(x, 209));
 }
 
 // Seven characters are six pixels wider than the field clears; once the
@@ -261,7 +250,7 @@ TEST_F(PromptTest, ASeventhCharacterLeavesNothingBehindWhenRemoved) {
       KeysExhausted);
   for (int y = 56; y <= 64; ++y) {
     for (int x = 634; x <= 639; ++x) {
-      EXPECT_EQ(PixelAt(x, y), BackgroundPixel(x, y)) << x << "," << y;
+      EXPECT_EQ(Pixel(x, y), BackgroundPixel(x, y)) << x << "," << y;
     }
   }
 }
@@ -430,11 +419,8 @@ struct FarmerCase {
 
 class PromptScreenTest : public PromptTest, public ::testing::WithParamInterface<FarmerCase> {
  protected:
-  bool ShowsSprite(int x0, int y0, SpriteId id, int rows = 50) const {
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < 50; ++x)
-        if (PixelAt(x0 + x, y0 + y) != SpritePixel(id, x, y)) return false;
-    return true;
+  bool ShowsSprite(int x0, int y0, SpriteId id, std::optional<int> rows = std::nullopt) const {
+    return testing::ShowsSprite(x0, y0, id, SpritePixel, rows);
   }
 };
 
@@ -455,7 +441,7 @@ TEST_P(PromptScreenTest, OpensTheBoxUnderTheAimingPortrait) {
   SetActivePage(0);
   for (int y = 45; y <= 69; ++y) {
     for (int x = c.boxX; x <= c.boxX + 119; ++x) {
-      ASSERT_EQ(PixelAt(x, y), reference[y * kScreenWidth + x]) << x << "," << y;
+      ASSERT_EQ(Pixel(x, y), reference[y * kScreenWidth + x]) << x << "," << y;
     }
   }
 }
@@ -478,7 +464,7 @@ TEST_P(PromptScreenTest, PutsBackTheScreenUnderTheBoxAndTheNormalPortrait) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const bool portrait = x >= c.portraitX && x < c.portraitX + 50 && y >= 2 && y < 52;
       if (!portrait) {
-        ASSERT_EQ(PixelAt(x, y), before[y * kScreenWidth + x]) << x << "," << y;
+        ASSERT_EQ(Pixel(x, y), before[y * kScreenWidth + x]) << x << "," << y;
       }
     }
   }
@@ -501,7 +487,7 @@ TEST_P(PromptScreenTest, ClearsARefusedSeventhCharacterForTheNextTry) {
       if (x > c.boxX + 119 && x < c.portraitX + 50 && y < 52) {
         expected = SpritePixel(c.aiming, x - c.portraitX, y - 2);
       }
-      ASSERT_EQ(PixelAt(x, y), expected) << x << "," << y;
+      ASSERT_EQ(Pixel(x, y), expected) << x << "," << y;
     }
   }
 }
@@ -523,7 +509,7 @@ TEST_P(PromptScreenTest, ShowsAnAcceptedSeventhCharacterWhole) {
   for (int y = 48; y <= 55; ++y) {
     for (int x = fieldX; x <= fieldX + 55; ++x) {
       if (glyphs[y * kScreenWidth + x] != kWhite) continue;
-      EXPECT_EQ(PixelAt(x, y), kWhite) << x << "," << y;
+      EXPECT_EQ(Pixel(x, y), kWhite) << x << "," << y;
       beyondBox += x > c.boxX + 119;
     }
   }
@@ -531,10 +517,10 @@ TEST_P(PromptScreenTest, ShowsAnAcceptedSeventhCharacterWhole) {
   // The speed's label is up, its field empty.
   int label = 0;
   for (int y = 56; y <= 63; ++y)
-    for (int x = c.boxX + 4; x < c.boxX + 60; ++x) label += PixelAt(x, y) == kWhite;
+    for (int x = c.boxX + 4; x < c.boxX + 60; ++x) label += Pixel(x, y) == kWhite;
   EXPECT_GT(label, 0);
   for (int y = 56; y <= 64; ++y)
-    for (int x = fieldX; x <= fieldX + 49; ++x) ASSERT_EQ(PixelAt(x, y), kBoxFill);
+    for (int x = fieldX; x <= fieldX + 49; ++x) ASSERT_EQ(Pixel(x, y), kBoxFill);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFarmers, PromptScreenTest,

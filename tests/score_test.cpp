@@ -16,6 +16,7 @@
 #include "device/graph.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -31,27 +32,10 @@ constexpr int kBottom = 198;
 
 using Tones = std::vector<VirtualPlatform::ToneEvent>;
 
-std::uint8_t SyntheticPixel(int id, int x, int y) {
-  return static_cast<std::uint8_t>((id + x + 2 * y) % 16);
-}
-
-std::uint8_t Pixel(int x, int y, int page = 0) {
-  return ActiveScreen().pages[static_cast<std::size_t>(page)][y * kScreenWidth + x];
-}
-
-std::optional<SpriteId> SpriteAt(int x, int y) {
-  for (int id = 0; id < kSpriteCount; ++id) {
-    const SpriteRect& r = kSpriteRects[id];
-    bool same = true;
-    for (int dy = 0; same && dy <= r.y2 - r.y1; ++dy) {
-      for (int dx = 0; same && dx <= r.x2 - r.x1; ++dx) {
-        same = Pixel(x + dx, y + dy) == SyntheticPixel(id, dx, dy);
-      }
-    }
-    if (same) return static_cast<SpriteId>(id);
-  }
-  return std::nullopt;
-}
+using testing::InstallStandInSprites;
+using testing::Pixel;
+using testing::SavedSprites;
+using testing::SpriteAt;
 
 int CountInBox(std::uint8_t color) {
   int n = 0;
@@ -123,29 +107,16 @@ Tones VictoryRunsTones(std::uint64_t t0) {
 class ScoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Sprites;
-    Page& page = ActiveScreen().Active();
-    for (int id = 0; id < kSpriteCount; ++id) {
-      const SpriteRect& r = kSpriteRects[id];
-      const int w = r.x2 - r.x1 + 1;
-      const int h = r.y2 - r.y1 + 1;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) page[y * kScreenWidth + x] = SyntheticPixel(id, x, y);
-      }
-      Sprites[id] = Image::Grab(0, 0, w - 1, h - 1);
-    }
-    page.fill(kHills);
+    InstallStandInSprites();
+    ActiveScreen().Active().fill(kHills);
     PutSprite(2, 2, FaceDan);
     PutSprite(kStanFaceX, 2, FaceStan);
     SoundOn = true;
   }
-  void TearDown() override {
-    Sprites = saved_;
-    SoundOn = false;
-  }
+  void TearDown() override { SoundOn = false; }
 
   ScopedVirtualPlatform vp;
-  std::array<Image, kSpriteCount> saved_;
+  SavedSprites saved_;
 };
 
 // ---- A point that does not end the match ---------------------------------------

@@ -16,6 +16,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -64,6 +65,8 @@ const std::vector<Text> kInstructionTexts = {
     {208, 339, "   Press any key to begin", 15},
 };
 
+using testing::Pixel;
+
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,10 +78,6 @@ class TitleTest : public ::testing::Test {
   void QueueAt(std::uint64_t atMs, std::uint8_t ch, std::uint8_t scan = 0) {
     vp->QueueKey(ch, atMs);
     if (ch == 0) vp->QueueKey(scan, atMs);
-  }
-
-  int Pixel(int x, int y, int page = 0) {
-    return ActiveScreen().pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(y * kScreenWidth + x)];
   }
 
   // Renders the text afresh over sky on page 1 and compares the cells, plus
