@@ -43,7 +43,8 @@ void PutChunk(std::vector<std::uint8_t>& file, const char (&type)[5],
   PutBig32(file, Crc32(std::span(file).subspan(typeAt)));
 }
 
-// A zlib stream of stored blocks holding raw.
+}  // namespace
+
 std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> raw) {
   constexpr std::size_t kBlock = 65535;
   std::vector<std::uint8_t> out = {0x78, 0x01};
@@ -69,7 +70,25 @@ std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> raw) {
   return out;
 }
 
-}  // namespace
+bool WritePngFile(const std::string& path, int width, int height, int channels,
+                  std::span<const std::uint8_t> zlibRows) {
+  if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return false;
+  std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  PutBig32(header, static_cast<std::uint32_t>(width));
+  PutBig32(header, static_cast<std::uint32_t>(height));
+  // 8 bits a channel, RGB or RGBA, deflate, adaptive filters, no interlace.
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", zlibRows);
+  PutChunk(file, "IEND", {});
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "wb"),
+                                                         std::fclose);
+  if (!stream) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), stream.get()) == file.size();
+  return std::fclose(stream.release()) == 0 && written;
+}
 
 bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb) {
   if (width <= 0 || height <= 0) return false;
@@ -85,20 +104,7 @@ bool WritePng(const std::string& path, int width, int height, std::span<const st
     raw.insert(raw.end(), row.begin(), row.end());
   }
 
-  std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  PutBig32(header, static_cast<std::uint32_t>(width));
-  PutBig32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
-  PutChunk(file, "IHDR", header);
-  PutChunk(file, "IDAT", StoredZlib(raw));
-  PutChunk(file, "IEND", {});
-
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "wb"),
-                                                         std::fclose);
-  if (!stream) return false;
-  const bool written = std::fwrite(file.data(), 1, file.size(), stream.get()) == file.size();
-  return std::fclose(stream.release()) == 0 && written;
+  return WritePngFile(path, width, height, 3, StoredZlib(raw));
 }
 
 }  // namespace haybop
