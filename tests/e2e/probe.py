@@ -218,7 +218,9 @@ def check_menu(shot):
 def check_dan_prompt(shot):
     expect_share(shot, DAN_BOX, 8, low=0.6, what="Farmer Dan's prompt box")
     expect_sprite(shot, 2, 2, "FaceDanAiming", rows=43)
-    expect_share(shot, (0, 175, MAX_X, MAX_Y), 10, low=0.2, what="hills")
+    # The landscape is the clock's: a deep valley can leave as little as a
+    # few per cent of the lower half green, but never none of it.
+    expect_share(shot, (0, 175, MAX_X, MAX_Y), 10, low=0.02, what="hills")
 
 
 def check_dan_speed(shot):
