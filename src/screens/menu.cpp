@@ -105,10 +105,7 @@ void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
       {kSoundY, SoundText(SoundOn)},
       {kBeginY, "Begin"},
   }};
-  SetColor(0);
-  for (const auto& [y, text] : items) OutTextXY(kTextX, y, text);
-  SetColor(9);
-  for (const auto& [y, text] : items) OutTextXY(kTextX + 1, y + 1, text);
+  for (const auto& [y, text] : items) DrawItem(y, text);
 
   int pointerY = kFirstPointerY;
   PutSprite(kPointerX, pointerY, CowEast);
