@@ -139,7 +139,11 @@ class SoakPlatform : public VirtualPlatform {
     };
     auto number = [&](unsigned limit) {
       std::string text = std::to_string(1 + typist_.Below(limit));
-      if (typist_.OneIn(6)) text += "." + std::to_string(typist_.Below(100));
+      if (typist_.OneIn(6)) {
+        // Two appends, not "." + string: GCC 12 warns falsely on the latter at -O3.
+        text += '.';
+        text += std::to_string(typist_.Below(100));
+      }
       for (char ch : text) key(static_cast<std::uint8_t>(ch), 300);
       key(kEnter, 300);
     };
