@@ -52,6 +52,13 @@ inline constexpr std::array<SpriteRect, kSpriteCount> kSpriteRects = {{
     {1, 100, 17, 111},    // CowWest
 }};
 
+constexpr int SpriteWidth(SpriteId id) {
+  return kSpriteRects[id].x2 - kSpriteRects[id].x1 + 1;
+}
+constexpr int SpriteHeight(SpriteId id) {
+  return kSpriteRects[id].y2 - kSpriteRects[id].y1 + 1;
+}
+
 extern std::array<Image, kSpriteCount> Sprites;
 
 // Draws a sprite with its top-left corner at (x, y), in copy mode.

@@ -20,8 +20,8 @@ constexpr int kHills = 10;
 constexpr int kWindColor = 11;
 constexpr int kLaunchHeight = 50;  // above the ground line, at the barn
 constexpr int kBarnReach = 30;     // rows from the ground line that count as the barn
-constexpr int kCowWidth = 17;
-constexpr int kCowHeight = 12;
+constexpr int kCowWidth = SpriteWidth(CowEast);
+constexpr int kCowHeight = SpriteHeight(CowEast);
 constexpr double kTimeStart = 0.001;
 constexpr double kTimeStep = 0.01;
 

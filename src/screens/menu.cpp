@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kTextX = 155;
 constexpr int kPointerX = 125;
-constexpr int kPointerWidth = 17;
-constexpr int kPointerHeight = 12;
+constexpr int kPointerWidth = SpriteWidth(CowEast);
+constexpr int kPointerHeight = SpriteHeight(CowEast);
 constexpr int kItemGap = 50;
 constexpr int kFirstPointerY = 95;
 constexpr int kLastPointerY = 295;

@@ -32,9 +32,8 @@ inline std::uint8_t Stripes(int id, int x, int y) {
 // Replaces a sprite with its picture, drawn in the top-left corner of the
 // active page first: that corner is left scribbled on.
 inline void InstallStandInSprite(SpriteId id, SpritePicture picture = Stripes) {
-  const SpriteRect& r = kSpriteRects[static_cast<std::size_t>(id)];
-  const int w = r.x2 - r.x1 + 1;
-  const int h = r.y2 - r.y1 + 1;
+  const int w = SpriteWidth(id);
+  const int h = SpriteHeight(id);
   Page& page = ActiveScreen().Active();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -54,9 +53,8 @@ inline void InstallStandInSprites(SpritePicture picture = Stripes) {
 // (x, y); only its top `rows` rows where something is drawn over the rest.
 inline bool ShowsSprite(int x, int y, SpriteId id, SpritePicture picture = Stripes,
                         std::optional<int> rows = std::nullopt) {
-  const SpriteRect& r = kSpriteRects[static_cast<std::size_t>(id)];
-  for (int dy = 0; dy < rows.value_or(r.y2 - r.y1 + 1); ++dy) {
-    for (int dx = 0; dx <= r.x2 - r.x1; ++dx) {
+  for (int dy = 0; dy < rows.value_or(SpriteHeight(id)); ++dy) {
+    for (int dx = 0; dx < SpriteWidth(id); ++dx) {
       if (Pixel(x + dx, y + dy) != picture(id, dx, dy)) return false;
     }
   }
