@@ -77,26 +77,6 @@ settled_window() {
   fail "the game's window never settled"
 }
 
-# Waits until the picture has held still for a second.
-wait_still() {
-  local what=$1 still=0 deadline=$((SECONDS + 40))
-  rm -f "$E2E_TMP/previous.ppm"
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
-    snap "$window" still
-    if [ "$SNAP_CONTENT" != none ] && [ -f "$E2E_TMP/previous.ppm" ] &&
-      cmp -s "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"; then
-      still=$((still + 1))
-      [ $still -ge 4 ] && return 0
-    else
-      still=0
-    fi
-    cp "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"
-    sleep 0.25
-  done
-  fail "$what never held still"
-}
-
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # --- start-up ------------------------------------------------------------
@@ -130,12 +110,12 @@ wait_for_window Haybop 20 >/dev/null
 game=$(game_process)
 window=$(settled_window)
 
-wait_still "the title"
+wait_still "$window" "the title"
 press space
-wait_still "the options menu"
+wait_still "$window" "the options menu"
 echo "CPU at the menu:   $(cpu_percent "$game") % of one core over $seconds s"
 press Up Return
-wait_still "Farmer Dan's prompt"
+wait_still "$window" "Farmer Dan's prompt"
 echo "CPU at the prompt: $(cpu_percent "$game") % of one core over $seconds s"
 
 # A shot, so the peak holds a flight, a crater and the next prompt.
@@ -143,7 +123,7 @@ press 4 5 Return
 sleep 0.6
 press 1 0 0 Return
 sleep 0.5
-wait_still "Farmer Stan's prompt"
+wait_still "$window" "Farmer Stan's prompt"
 hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$game/status")
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$game/status")
 echo "peak memory:       VmHWM $hwm kB (VmRSS now $rss kB)"

@@ -174,3 +174,25 @@ check_picture() {
   problem=$(picture_problem "$1" "$2")
   [ -z "$problem" ] || fail "$problem"
 }
+
+# Waits until window $1 shows a picture that has held still for a second
+# (four equal snapshots in a row); $2 names it, $3 is the deadline in seconds.
+wait_still() {
+  local window=$1 what=$2 seconds=${3:-40} still=0
+  local deadline=$((SECONDS + seconds))
+  rm -f "$E2E_TMP/previous.ppm"
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
+    snap "$window" still
+    if [ "$SNAP_CONTENT" != none ] && [ -f "$E2E_TMP/previous.ppm" ] &&
+      cmp -s "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"; then
+      still=$((still + 1))
+      [ $still -ge 4 ] && return 0
+    else
+      still=0
+    fi
+    cp "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"
+    sleep 0.25
+  done
+  fail "$what never held still within $seconds s"
+}

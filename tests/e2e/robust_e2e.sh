@@ -28,33 +28,14 @@ window=$(wait_for_window Haybop 20)
 game=$(pgrep -P "$GAME_PID" | head -n 1)
 [ -n "$game" ] || fail "no game process under timeout"
 
-# Waits until the window shows a picture that has held still for a second.
-wait_still() {
-  local what=$1 seconds=$2 still=0 deadline=$((SECONDS + $2))
-  rm -f "$E2E_TMP/previous.ppm"
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what"
-    snap "$window" still
-    if [ "$SNAP_CONTENT" != none ] && [ -f "$E2E_TMP/previous.ppm" ] &&
-      cmp -s "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"; then
-      still=$((still + 1))
-      [ $still -ge 4 ] && return 0
-    else
-      still=0
-    fi
-    cp "$E2E_TMP/still.ppm" "$E2E_TMP/previous.ppm"
-    sleep 0.25
-  done
-  fail "$what never held still within $seconds s"
-}
 
 # Every entry field throws away keys typed before it opens, so each value
 # waits for the field before it to close.
-wait_still "the title" 40
+wait_still "$window" "the title" 40
 press space
-wait_still "the options menu" 10
+wait_still "$window" "the options menu" 10
 press Up Return
-wait_still "Farmer Dan's prompt" 10
+wait_still "$window" "Farmer Dan's prompt" 10
 press 4 5 Return
 sleep 0.6
 press 1 0 0 Return
@@ -82,7 +63,7 @@ case $mode in
     ;;
   no_audio | audio_open_fails)
     # The cow lands and Farmer Stan's prompt waits: the game went on silent.
-    wait_still "Farmer Stan's prompt" 20
+    wait_still "$window" "Farmer Stan's prompt" 20
     press F10
     for attempt in $(seq 50); do
       grep -q "Attn : Haybop" "$E2E_TMP/game.out" && break
