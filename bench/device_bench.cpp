@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/graph.h"
+#include "device/host/page_pixels.h"
 #include "device/image.h"
-#include "device/present.h"
 #include "device/virtual/virtual_platform.h"
 
 namespace haybop {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "device/graph.h"
+#include "device/host/page_pixels.h"
 #include "device/palette.h"
-#include "device/present.h"
 #include "device/virtual/virtual_platform.h"
 
 namespace haybop {

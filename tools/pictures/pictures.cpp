@@ -1,7 +1,5 @@
 #include "pictures.h"
 
-#include "compressed_png.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,11 +10,12 @@
 
 #include "artwork/artwork.h"
 #include "artwork/sprites.h"
+#include "compressed_png.h"
 #include "device/graph.h"
+#include "device/host/page_pixels.h"
 #include "device/image.h"
 #include "device/keys.h"
 #include "device/palette.h"
-#include "device/present.h"
 #include "device/virtual/virtual_platform.h"
 #include "screens/title.h"
 #include "shell/match.h"
@@ -34,7 +33,9 @@ constexpr std::uint64_t kAfterTitleLettersMs = 6000;
 // shots get there, so they are tried first.
 constexpr unsigned kHighestVisibleTone = 260;
 
-std::string Join(const std::string& dir, const char* name) { return dir + "/" + name; }
+std::string Join(const std::string& dir, const char* name) {
+  return dir + "/" + name;
+}
 
 // Typed keys with their arrival times; an extended key is 0 then its scan code.
 class KeyScript {
@@ -74,7 +75,8 @@ bool SpriteShownAt(int x, int y, SpriteId id) {
   const auto want = Sprites[id].Bytes();
   const auto got = shown.Bytes();
   const std::size_t pixels = ImageBytes(header->width, header->height) - kImageTrailerBytes;
-  return got.size() >= pixels && std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(pixels), got.begin());
+  return got.size() >= pixels &&
+         std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(pixels), got.begin());
 }
 
 // Farmer Dan's cow took Farmer Stan's barn: the score box is up and Dan
@@ -93,8 +95,8 @@ struct ShotRun {
 
 // The flight's tone follows the cow's height frame by frame, with no
 // silence in between: the longest unbroken run of tones after the launch.
-std::optional<VirtualPlatform::ToneEvent> FindApex(const std::vector<VirtualPlatform::ToneEvent>& tones,
-                                                   std::uint64_t launchMs) {
+std::optional<VirtualPlatform::ToneEvent> FindApex(
+    const std::vector<VirtualPlatform::ToneEvent>& tones, std::uint64_t launchMs) {
   std::size_t bestBegin = 0, bestLength = 0;
   for (std::size_t i = 0; i < tones.size();) {
     if (tones[i].timeMs < launchMs || tones[i].hz == 0) {
@@ -277,8 +279,9 @@ bool WriteIcons(const std::string& dir, std::string& why) {
       for (int x = 0; x < side; ++x) {
         const auto color = see(x / scale, y / scale);
         const std::uint32_t rgb = color.value_or(0);
-        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                                 static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(color ? 255 : 0)});
+        rgba.insert(rgba.end(),
+                    {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                     static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(color ? 255 : 0)});
       }
     }
     const std::string pngPath = dir + "/haybop-" + std::to_string(side) + ".png";

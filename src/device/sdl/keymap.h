@@ -9,17 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace haybop {
+#include "device/host/key_queue.h"
 
-// Up to two codes: one for a character, 0 and a scan code for an extended key.
-struct KeyCodes {
-  std::uint8_t codes[2] = {0, 0};
-  int count = 0;
-  friend bool operator==(const KeyCodes& a, const KeyCodes& b) {
-    return a.count == b.count && (a.count < 1 || a.codes[0] == b.codes[0]) &&
-           (a.count < 2 || a.codes[1] == b.codes[1]);
-  }
-};
+namespace haybop {
 
 // A key press that switches between full screen and a window; the game never sees it.
 bool IsFullscreenToggle(SDL_Scancode scancode, std::uint16_t modifiers);

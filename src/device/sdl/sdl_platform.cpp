@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "device/console.h"
-#include "device/present.h"
-#include "device/sdl/console_view.h"
-#include "device/sdl/game_clock.h"
-#include "device/sdl/key_queue.h"
+#include "device/host/console_view.h"
+#include "device/host/game_clock.h"
+#include "device/host/key_queue.h"
+#include "device/host/page_pixels.h"
+#include "device/host/picture_fit.h"
+#include "device/host/speaker.h"
 #include "device/sdl/keymap.h"
-#include "device/sdl/picture_fit.h"
-#include "device/sdl/speaker.h"
 
 namespace haybop {
 

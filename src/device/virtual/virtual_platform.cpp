@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "device/graph.h"
-#include "device/present.h"
+#include "device/host/page_pixels.h"
 #include "device/virtual/png.h"
 
 namespace haybop {
@@ -65,7 +65,9 @@ bool VirtualPlatform::OpenGraphics(std::string& reason) {
   return true;
 }
 
-void VirtualPlatform::CloseGraphics() { graphicsOpen_ = false; }
+void VirtualPlatform::CloseGraphics() {
+  graphicsOpen_ = false;
+}
 
 bool VirtualPlatform::KeyPressed() {
   CheckClose();
@@ -79,10 +81,16 @@ std::uint8_t VirtualPlatform::ReadKey() {
   return code;
 }
 
-void VirtualPlatform::WaitForKey() { AdvanceToKey(); }
+void VirtualPlatform::WaitForKey() {
+  AdvanceToKey();
+}
 
-void VirtualPlatform::StartTone(unsigned hz) { tones_.push_back({nowMs_, hz}); }
-void VirtualPlatform::StopTone() { tones_.push_back({nowMs_, 0}); }
+void VirtualPlatform::StartTone(unsigned hz) {
+  tones_.push_back({nowMs_, hz});
+}
+void VirtualPlatform::StopTone() {
+  tones_.push_back({nowMs_, 0});
+}
 
 void VirtualPlatform::Delay(unsigned ms) {
   nowMs_ += ms;
@@ -96,7 +104,9 @@ std::uint32_t VirtualPlatform::HundredthsOfDay() {
   return static_cast<std::uint32_t>((nowMs_ / 10) % kHundredthsPerDay);
 }
 
-void VirtualPlatform::ClrScr() { console_.Clear(); }
+void VirtualPlatform::ClrScr() {
+  console_.Clear();
+}
 
 void VirtualPlatform::TextColor(int color) {
   textColor_ = color;
@@ -127,6 +137,8 @@ ScopedVirtualPlatform::ScopedVirtualPlatform() {
   InitGraph(driver, mode, "");
 }
 
-ScopedVirtualPlatform::~ScopedVirtualPlatform() { InstallPlatform(nullptr); }
+ScopedVirtualPlatform::~ScopedVirtualPlatform() {
+  InstallPlatform(nullptr);
+}
 
 }  // namespace haybop

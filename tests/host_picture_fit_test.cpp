@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/sdl/picture_fit.h"
+#include "device/host/picture_fit.h"
 
 namespace haybop {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "device/fonts.h"
-#include "device/sdl/console_view.h"
+#include "device/host/console_view.h"
 
 namespace haybop {
 namespace {

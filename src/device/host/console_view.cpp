@@ -1,4 +1,4 @@
-#include "device/sdl/console_view.h"
+#include "device/host/console_view.h"
 
 #include "device/fonts.h"
 

@@ -7,9 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "device/sdl/keymap.h"
-
 namespace haybop {
+
+// Up to two codes: one for a character, 0 and a scan code for an extended key.
+struct KeyCodes {
+  std::uint8_t codes[2] = {0, 0};
+  int count = 0;
+  friend bool operator==(const KeyCodes& a, const KeyCodes& b) {
+    return a.count == b.count && (a.count < 1 || a.codes[0] == b.codes[0]) &&
+           (a.count < 2 || a.codes[1] == b.codes[1]);
+  }
+};
 
 class KeyQueue {
  public:

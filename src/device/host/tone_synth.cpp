@@ -1,4 +1,4 @@
-#include "device/sdl/tone_synth.h"
+#include "device/host/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "device/sdl/speaker.h"
+#include "device/host/speaker.h"
 
 #include <algorithm>
 #include <cstdlib>

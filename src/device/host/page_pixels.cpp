@@ -1,4 +1,4 @@
-#include "device/present.h"
+#include "device/host/page_pixels.h"
 
 #include <algorithm>
 

@@ -1,11 +1,10 @@
-#include "device/sdl/speaker.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "device/sdl/game_clock.h"
+#include "device/host/game_clock.h"
+#include "device/host/speaker.h"
 
 namespace haybop {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/sdl/key_queue.h"
+#include "device/host/key_queue.h"
 
 namespace haybop {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/sdl/game_clock.h"
+#include "device/host/game_clock.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "device/sdl/tone_synth.h"
+#include "device/host/tone_synth.h"
 
 namespace haybop {
 namespace {

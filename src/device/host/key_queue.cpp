@@ -1,4 +1,4 @@
-#include "device/sdl/key_queue.h"
+#include "device/host/key_queue.h"
 
 namespace haybop {
 

@@ -1,4 +1,4 @@
-#include "device/sdl/picture_fit.h"
+#include "device/host/picture_fit.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/sdl/game_clock.h"
+#include "device/host/game_clock.h"
 
 namespace haybop {
 namespace {

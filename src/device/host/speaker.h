@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "device/sdl/tone_synth.h"
+#include "device/host/tone_synth.h"
 
 namespace haybop {
 
