@@ -26,9 +26,15 @@ void DrawLine(benchmark::State& state, int font, int size, int x, int y) {
 
 // Size 1 fits the whole line; at size 5 the first 16 characters fit and the
 // rest are left out, as on the title screen's scale.
-void BM_BitmapSize1(benchmark::State& state) { DrawLine(state, DefaultFont, 1, 10, 10); }
-void BM_BitmapSize5(benchmark::State& state) { DrawLine(state, DefaultFont, 5, 0, 100); }
-void BM_TriplexSize4(benchmark::State& state) { DrawLine(state, TriplexFont, 4, 0, 100); }
+void BM_BitmapSize1(benchmark::State& state) {
+  DrawLine(state, DefaultFont, 1, 10, 10);
+}
+void BM_BitmapSize5(benchmark::State& state) {
+  DrawLine(state, DefaultFont, 5, 0, 100);
+}
+void BM_TriplexSize4(benchmark::State& state) {
+  DrawLine(state, TriplexFont, 4, 0, 100);
+}
 
 BENCHMARK(BM_BitmapSize1);
 BENCHMARK(BM_BitmapSize5);

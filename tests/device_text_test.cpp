@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <ostream>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,7 +24,9 @@ constexpr int kInk = 15;
 
 // A busy background that never uses the ink colour, so a pixel that changed
 // is plain to see and a text that paints its background would be caught.
-std::uint8_t Background(int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 3) % 15); }
+std::uint8_t Background(int x, int y) {
+  return static_cast<std::uint8_t>((x * 7 + y * 3) % 15);
+}
 
 using Pixels = std::set<std::pair<int, int>>;
 
@@ -72,10 +74,18 @@ struct DrawnGlyph {
 };
 
 const DrawnGlyph kDrawn[] = {
-    {'A', {"..##....", ".####...", "##..##..", "##..##..", "######..", "##..##..", "##..##..", "........"}},
-    {'g', {"........", "........", ".#####..", "##..##..", "##..##..", ".#####..", "....##..", "#####..."}},
-    {'!', {"..##....", "..##....", "..##....", "..##....", "..##....", "........", "..##....", "........"}},
-    {'_', {"........", "........", "........", "........", "........", "........", "........", "########"}},
+    {'A',
+     {"..##....", ".####...", "##..##..", "##..##..", "######..", "##..##..", "##..##..",
+      "........"}},
+    {'g',
+     {"........", "........", ".#####..", "##..##..", "##..##..", ".#####..", "....##..",
+      "#####..."}},
+    {'!',
+     {"..##....", "..##....", "..##....", "..##....", "..##....", "........", "..##....",
+      "........"}},
+    {'_',
+     {"........", "........", "........", "........", "........", "........", "........",
+      "########"}},
 };
 
 Pixels GlyphPixels(const DrawnGlyph& glyph, int x, int y, int size) {
@@ -142,7 +152,8 @@ TEST_P(BitmapEdgeTest, OnlyWholeCellsAreDrawn) {
   OutTextXY(edge.x, edge.y, "AAA");
   Pixels expected;
   for (int i = 0; i < 3; ++i)
-    if (edge.drawn[i]) expected.merge(GlyphPixels(kDrawn[0], edge.x + 8 * edge.size * i, edge.y, edge.size));
+    if (edge.drawn[i])
+      expected.merge(GlyphPixels(kDrawn[0], edge.x + 8 * edge.size * i, edge.y, edge.size));
   EXPECT_EQ(Changed(), expected);
 }
 
@@ -183,9 +194,16 @@ TEST_F(TextTest, BitmapSizesBelowOneDrawAtOneAndOtherDirectionsDrawAcross) {
 // further left, so that ink past the right edge would show rather than be
 // clipped away.
 const char* const kMenuLines[] = {
-    "Farmer Dan goes first", "Farmer Stan goes first", "Two player game",
-    "Computer is Farmer Dan", "Computer is Farmer Stan", "Play to 5 points",
-    "Play to 100 points", "Sound is on", "Sound is off", "Begin",
+    "Farmer Dan goes first",
+    "Farmer Stan goes first",
+    "Two player game",
+    "Computer is Farmer Dan",
+    "Computer is Farmer Stan",
+    "Play to 5 points",
+    "Play to 100 points",
+    "Sound is on",
+    "Sound is off",
+    "Begin",
 };
 
 TEST_F(TextTest, MenuLinesStayInsideTheirRectangle) {
@@ -214,8 +232,9 @@ TEST_F(TextTest, MenuCapitalsAreLarge) {
   OutTextXY(200, 100, "H");
   const Pixels changed = Changed();
   ASSERT_FALSE(changed.empty());
-  const auto [top, bottom] = std::minmax_element(
-      changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto [top, bottom] =
+      std::minmax_element(changed.begin(), changed.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; });
   const int height = bottom->second - top->second + 1;
   EXPECT_GE(height, 25);
   EXPECT_LE(height, 28);
@@ -231,8 +250,9 @@ TEST_F(TextTest, TriplexCellStartsAtTheGivenRow) {
     OutTextXY(30, 40, "|[(");
     const Pixels changed = Changed();
     ASSERT_FALSE(changed.empty());
-    const auto [top, bottom] = std::minmax_element(
-        changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto [top, bottom] =
+        std::minmax_element(changed.begin(), changed.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_EQ(top->second, 40);
     EXPECT_EQ(bottom->second, 40 + TextHeight("|[(") - 1);
   }
@@ -281,8 +301,9 @@ TEST_F(TextTest, TriplexIsClippedAtTheEdges) {
   const Pixels reference = Changed();
   const int width = TextWidth("Wg");
   const int height = TextHeight("Wg");
-  const std::pair<int, int> places[] = {
-      {-width / 2, y0}, {640 - width / 2, y0}, {x0, -height / 2}, {x0, 350 - height / 2}, {-20, -20}, {630, 340}};
+  const std::pair<int, int> places[] = {{-width / 2, y0},  {640 - width / 2, y0},
+                                        {x0, -height / 2}, {x0, 350 - height / 2},
+                                        {-20, -20},        {630, 340}};
   for (const auto& [x, y] : places) {
     SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
     Restore();
@@ -296,8 +317,9 @@ TEST_F(TextTest, TriplexIsClippedAtTheEdges) {
 TEST_F(TextTest, FarOffTextDrawsNothingAndLongTextIsSafe) {
   const std::string longText(255, 'W');
   const int far[] = {INT_MIN, INT_MIN + 1, -100000, 100000, INT_MAX - 1, INT_MAX};
-  const std::pair<int, int> styles[] = {{DefaultFont, 1}, {DefaultFont, 5}, {DefaultFont, INT_MAX},
-                                        {TriplexFont, 4}, {TriplexFont, INT_MIN}, {TriplexFont, INT_MAX}};
+  const std::pair<int, int> styles[] = {{DefaultFont, 1},       {DefaultFont, 5},
+                                        {DefaultFont, INT_MAX}, {TriplexFont, 4},
+                                        {TriplexFont, INT_MIN}, {TriplexFont, INT_MAX}};
   for (const auto& [font, size] : styles) {
     SetTextStyle(font, HorizDir, size);
     for (const int a : far) {
@@ -405,8 +427,9 @@ struct ExtentCase {
 
 TEST(TriplexData, RecordsMapToAsciiInOrder) {
   const ExtentCase cases[] = {
-      {' ', -8, 8}, {'!', -5, 6}, {'A', -10, 10}, {'I', -6, 6}, {'M', -13, 13},
-      {'m', -17, 17}, {'l', -6, 6}, {'~', -12, 12}, {'J', -8, 8},  // J's record has no width of its own
+      {' ', -8, 8},   {'!', -5, 6}, {'A', -10, 10}, {'I', -6, 6}, {'M', -13, 13},
+      {'m', -17, 17}, {'l', -6, 6}, {'~', -12, 12}, {'J', -8, 8},  // J's record has no width of its
+                                                                   // own
   };
   for (const ExtentCase& c : cases) {
     const StrokeGlyph* glyph = TriplexGlyph(static_cast<unsigned char>(c.ch));

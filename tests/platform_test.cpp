@@ -1,12 +1,13 @@
 // The platform core: the generator, the speaker's low-tone rule, the
 // scripted keyboard of the virtual platform, and the text console.
+#include "device/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
 #include "device/console.h"
-#include "device/platform.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
 

@@ -1,11 +1,12 @@
 // The speaker effects: their tones, their timing, and the sound switch.
+#include "sound/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "device/virtual/virtual_platform.h"
-#include "sound/sound.h"
 
 namespace haybop {
 namespace {

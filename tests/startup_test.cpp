@@ -1,10 +1,11 @@
 // Opening the graphics mode at start-up.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "device/graph.h"
 #include "device/platform.h"
 #include "device/virtual/virtual_platform.h"
-#include "shell/startup.h"
 
 namespace haybop {
 namespace {

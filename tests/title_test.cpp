@@ -40,7 +40,7 @@ const std::vector<Text> kTitleTexts = {
 };
 
 const std::vector<Text> kLetters = {
-    {225, 75, "H", 15}, {305, 75, "A", 15}, {385, 75, "Y", 15},
+    {225, 75, "H", 15},  {305, 75, "A", 15},  {385, 75, "Y", 15},
     {225, 125, "B", 15}, {305, 125, "O", 15}, {385, 125, "P", 15},
 };
 
@@ -113,8 +113,11 @@ class TitleTest : public ::testing::Test {
     const Image grabbed = Image::Grab(x, y, x + header->width - 1, y + header->height - 1);
     const auto want = Sprites[id].Bytes();
     const auto got = grabbed.Bytes();
-    return std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(ImageBytes(header->width, header->height) - kImageTrailerBytes),
-                      got.begin());
+    return std::equal(
+        want.begin(),
+        want.begin() + static_cast<std::ptrdiff_t>(ImageBytes(header->width, header->height) -
+                                                   kImageTrailerBytes),
+        got.begin());
   }
 
   void ExpectFrameAndCorners() {
@@ -224,7 +227,8 @@ struct ExtendedCase {
   std::uint8_t scan;
 };
 
-class TitleExtendedKeyTest : public TitleTest, public ::testing::WithParamInterface<ExtendedCase> {};
+class TitleExtendedKeyTest : public TitleTest,
+                             public ::testing::WithParamInterface<ExtendedCase> {};
 
 TEST_P(TitleExtendedKeyTest, GoesOnToTheMatchesWithBothCodesConsumed) {
   QueueAt(kAfterLetters, 0, GetParam().scan);
@@ -236,7 +240,8 @@ TEST_P(TitleExtendedKeyTest, GoesOnToTheMatchesWithBothCodesConsumed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TitleExtendedKeyTest,
-                         ::testing::Values(ExtendedCase{"Up", kScanUp}, ExtendedCase{"Down", kScanDown},
+                         ::testing::Values(ExtendedCase{"Up", kScanUp},
+                                           ExtendedCase{"Down", kScanDown},
                                            ExtendedCase{"Left", kScanLeft}, ExtendedCase{"F1", 59},
                                            ExtendedCase{"F9", 67}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
@@ -264,7 +269,8 @@ TEST_F(TitleTest, InstructionsClearTheTitleButKeepFrameAndCorners) {
   struct Area {
     int x1, y1, x2, y2;
   };
-  for (const Area& area : {Area{53, 53, GetMaxX() - 53, GetMaxY() - 53}, Area{208, GetMaxY() - 20, 432, GetMaxY() - 1}}) {
+  for (const Area& area : {Area{53, 53, GetMaxX() - 53, GetMaxY() - 53},
+                           Area{208, GetMaxY() - 20, 432, GetMaxY() - 1}}) {
     for (int y = area.y1; y <= area.y2; ++y)
       for (int x = area.x1; x <= area.x2; ++x) {
         const int c = Pixel(x, y);
@@ -302,8 +308,9 @@ TEST_P(InstructionsLeaveTest, AnyKeyGoesOnToTheMenuUnread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InstructionsLeaveTest,
-                         ::testing::Values(LeaveCase{"Letter", 'x', 0, 1}, LeaveCase{"Enter", 13, 0, 1},
-                                           LeaveCase{"I", 'I', 0, 1}, LeaveCase{"F10", 0, kScanF10, 2},
+                         ::testing::Values(LeaveCase{"Letter", 'x', 0, 1},
+                                           LeaveCase{"Enter", 13, 0, 1}, LeaveCase{"I", 'I', 0, 1},
+                                           LeaveCase{"F10", 0, kScanF10, 2},
                                            LeaveCase{"Down", 0, kScanDown, 2}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 

@@ -34,22 +34,22 @@ struct SpriteRect {
 
 // Where each sprite is cut from the 450 x 150 picture, corners included.
 inline constexpr std::array<SpriteRect, kSpriteCount> kSpriteRects = {{
-    {0, 0, 49, 49},       // BarnDan
-    {0, 50, 49, 99},      // BarnStan
-    {50, 0, 99, 49},      // FaceDan
-    {50, 50, 99, 99},     // FaceDanLost
-    {50, 100, 99, 149},   // FaceDanWon
-    {100, 0, 149, 49},    // FaceStan
-    {100, 50, 149, 99},   // FaceStanLost
-    {100, 100, 149, 149}, // FaceStanWon
-    {150, 0, 199, 49},    // FaceDanAiming
-    {150, 50, 199, 99},   // FaceDanOwnGoal
-    {150, 100, 199, 149}, // FaceDanGloat
-    {200, 0, 249, 49},    // FaceStanAiming
-    {200, 50, 249, 99},   // FaceStanOwnGoal
-    {200, 100, 249, 149}, // FaceStanGloat
-    {32, 100, 48, 111},   // CowEast
-    {1, 100, 17, 111},    // CowWest
+    {0, 0, 49, 49},        // BarnDan
+    {0, 50, 49, 99},       // BarnStan
+    {50, 0, 99, 49},       // FaceDan
+    {50, 50, 99, 99},      // FaceDanLost
+    {50, 100, 99, 149},    // FaceDanWon
+    {100, 0, 149, 49},     // FaceStan
+    {100, 50, 149, 99},    // FaceStanLost
+    {100, 100, 149, 149},  // FaceStanWon
+    {150, 0, 199, 49},     // FaceDanAiming
+    {150, 50, 199, 99},    // FaceDanOwnGoal
+    {150, 100, 199, 149},  // FaceDanGloat
+    {200, 0, 249, 49},     // FaceStanAiming
+    {200, 50, 249, 99},    // FaceStanOwnGoal
+    {200, 100, 249, 149},  // FaceStanGloat
+    {32, 100, 48, 111},    // CowEast
+    {1, 100, 17, 111},     // CowWest
 }};
 
 constexpr int SpriteWidth(SpriteId id) {

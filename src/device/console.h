@@ -26,7 +26,9 @@ class TextConsole {
   // The text at the cursor, then a line break; scrolls at the bottom.
   void WriteLine(std::string_view text);
 
-  const Cell& At(int column, int row) const { return cells_[static_cast<std::size_t>(row * kColumns + column)]; }
+  const Cell& At(int column, int row) const {
+    return cells_[static_cast<std::size_t>(row * kColumns + column)];
+  }
   std::uint8_t Attribute() const { return attr_; }
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }

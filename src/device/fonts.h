@@ -35,7 +35,7 @@ struct StrokePoint {
 inline constexpr std::int8_t kPenUp = std::numeric_limits<std::int8_t>::min();
 
 struct StrokeGlyph {
-  std::int8_t left;   // the pen stands here; advance is right - left
+  std::int8_t left;  // the pen stands here; advance is right - left
   std::int8_t right;
   std::uint16_t first;  // index of the first point
   std::uint16_t count;  // points, pen-ups included

@@ -12,7 +12,9 @@ namespace haybop {
 namespace {
 
 // Sizes run 1..10; 0 and below draw at 1, larger ones at 10.
-int EffectiveSize(int size) { return std::clamp(size, 1, 10); }
+int EffectiveSize(int size) {
+  return std::clamp(size, 1, 10);
+}
 
 // The triplex font at size 4 is 16/15 font units a pixel across and 6/5
 // down: the longest menu line ("Computer is Farmer Stan", drawn twice a
@@ -23,8 +25,12 @@ struct Ratio {
   std::int64_t num;
   std::int64_t den;
 };
-Ratio TriplexScaleX(int size) { return {16 * std::int64_t{size}, 15 * 4}; }
-Ratio TriplexScaleY(int size) { return {6 * std::int64_t{size}, 5 * 4}; }
+Ratio TriplexScaleX(int size) {
+  return {16 * std::int64_t{size}, 15 * 4};
+}
+Ratio TriplexScaleY(int size) {
+  return {6 * std::int64_t{size}, 5 * 4};
+}
 
 // Nearest whole pixel, halves away from zero.
 std::int64_t Scaled(std::int64_t units, Ratio r) {
@@ -32,14 +38,17 @@ std::int64_t Scaled(std::int64_t units, Ratio r) {
   return twice >= 0 ? (twice + r.den) / (2 * r.den) : -((-twice + r.den) / (2 * r.den));
 }
 
-std::uint8_t PenColor(const Screen& screen) { return static_cast<std::uint8_t>(screen.color & 15); }
+std::uint8_t PenColor(const Screen& screen) {
+  return static_cast<std::uint8_t>(screen.color & 15);
+}
 
 void Plot(Page& page, int x, int y, std::uint8_t color) {
   if (Screen::OnScreen(x, y)) page[static_cast<std::size_t>(y * kScreenWidth + x)] = color;
 }
 
 // A bitmap character is drawn only when its whole cell lies on the screen.
-void DrawBitmapText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text, int size) {
+void DrawBitmapText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text,
+                    int size) {
   const std::int64_t cell = 8 * std::int64_t{size};
   if (y < 0 || y + cell > kScreenHeight) return;
   Page& page = screen.Active();
@@ -56,7 +65,8 @@ void DrawBitmapText(Screen& screen, std::int64_t x, std::int64_t y, std::string_
         for (int c = 0; c < 8; ++c) {
           if ((rows[r] & (0x80u >> c)) == 0) continue;
           for (int dy = 0; dy < size; ++dy) {
-            std::uint8_t* row = &page[static_cast<std::size_t>((top + r * size + dy) * kScreenWidth)];
+            std::uint8_t* row =
+                &page[static_cast<std::size_t>((top + r * size + dy) * kScreenWidth)];
             std::fill_n(row + left + c * size, size, color);
           }
         }
@@ -98,7 +108,8 @@ std::int64_t TriplexAdvance(unsigned char ch, Ratio sx) {
   return Scaled(glyph->right - glyph->left, sx);
 }
 
-void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text, int size) {
+void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text,
+                     int size) {
   const Ratio sx = TriplexScaleX(size);
   const Ratio sy = TriplexScaleY(size);
   const int top = kTriplexStrokes.top;
@@ -172,7 +183,9 @@ int TextHeight(std::string_view) {
   const TextStyle& style = ActiveScreen().text;
   const int size = EffectiveSize(style.size);
   if (style.font == TriplexFont)
-    return static_cast<int>(Scaled(kTriplexStrokes.bottom - kTriplexStrokes.top, TriplexScaleY(size))) + 1;
+    return static_cast<int>(
+               Scaled(kTriplexStrokes.bottom - kTriplexStrokes.top, TriplexScaleY(size))) +
+           1;
   return 8 * size;
 }
 

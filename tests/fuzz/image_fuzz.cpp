@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> buffer(data + 4, size - 4);
   haybop::PutImage(x, y, buffer, haybop::NormalPut);
   if (auto header = haybop::ReadImageHeader(buffer)) {
-    haybop::Image grabbed = haybop::Image::Grab(x, y, x + header->width - 1, y + header->height - 1);
+    haybop::Image grabbed =
+        haybop::Image::Grab(x, y, x + header->width - 1, y + header->height - 1);
     haybop::PutImage(x, y, grabbed, haybop::NormalPut);
   }
   return 0;

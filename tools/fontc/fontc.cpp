@@ -57,7 +57,8 @@ std::array<Rows, kCount> ReadBitmap(const std::string& path) {
     int code = -1;
     if (!(header >> code) || code < kFirst || code > kLast)
       Fail(path, lineNo, "character code must be 32..126");
-    if (seen[code - kFirst]) Fail(path, lineNo, "character " + std::to_string(code) + " drawn twice");
+    if (seen[code - kFirst])
+      Fail(path, lineNo, "character " + std::to_string(code) + " drawn twice");
     seen[code - kFirst] = true;
     Rows& rows = glyphs[code - kFirst];
     for (int r = 0; r < 8; ++r) {

@@ -15,7 +15,8 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
 #ifdef HAYBOP_HAVE_ZLIB
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) == Z_OK) {
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) ==
+      Z_OK) {
     packed.resize(packedSize);
     return packed;
   }

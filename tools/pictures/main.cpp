@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   std::string why;
   Shot shot;
   if (!FindBarnHit(shot)) {
-    std::fprintf(stderr, "no shot of Farmer Dan's hit Farmer Stan's barn on the landscapes tried\n");
+    std::fprintf(stderr,
+                 "no shot of Farmer Dan's hit Farmer Stan's barn on the landscapes tried\n");
     return 1;
   }
   std::printf("shot: landscape seed %u, angle %d, speed %d\n", shot.seed, shot.angle, shot.speed);
