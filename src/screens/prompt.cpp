@@ -1,7 +1,9 @@
 #include "screens/prompt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -136,9 +138,18 @@ std::optional<double> ConvertEntry(std::string_view text) {
   numeral += '.';
   numeral += fraction.empty() ? "0" : fraction;
   double value = 0;
+#if defined(__cpp_lib_to_chars)
   const auto [end, error] = std::from_chars(numeral.data(), numeral.data() + numeral.size(), value);
   // Only a numeral longer than the field holds could fall outside a double.
   if (error != std::errc{} || end != numeral.data() + numeral.size()) return std::nullopt;
+#else
+  // The page's C++ library reads no reals with from_chars; strtod rounds the
+  // same numeral to the same double, in the C locale the game never leaves.
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(numeral.c_str(), &end);
+  if (errno == ERANGE || end != numeral.data() + numeral.size()) return std::nullopt;
+#endif
   return value;
 }
 

@@ -1,0 +1,304 @@
+#include "device/web/web_platform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "device/console.h"
+#include "device/host/console_view.h"
+#include "device/host/game_clock.h"
+#include "device/host/key_queue.h"
+#include "device/host/page_pixels.h"
+#include "device/host/picture_fit.h"
+#include "device/web/dom_keys.h"
+
+// The browser side, in web_platform.js. The waits return to the browser
+// and come back here when their time is up or a key arrives (Asyncify).
+extern "C" {
+void hb_show_picture(const void* rgba, int width, int height);
+void hb_close_picture();
+double hb_now_ms();
+int hb_hundredths_of_day();
+void hb_wait(double timeoutMs);  // below 0: until an event
+void hb_wait_for_player(int card);
+void hb_speaker(double gameUs, int hz);
+}
+
+namespace haybop {
+
+namespace {
+
+// A display refresh: the page is drawn again at most this often.
+constexpr std::int64_t kFrameUs = 16667;
+// The longest the game runs without giving the browser a look in, where it
+// draws for a while without a wait (a flight's hidden frames, say).
+constexpr std::int64_t kRunUs = 8000;
+// Waits shorter than this are finished by yielding rather than by a timer,
+// whose resolution is about a millisecond.
+constexpr std::int64_t kTimerSlackUs = 1200;
+// PC text blinks every 32 frames of 70 Hz.
+constexpr std::int64_t kBlinkUs = 457000;
+
+enum class Mode { kNone, kGraphics, kConsole };
+
+WebPlatform::Impl* active = nullptr;
+
+std::int64_t NowUs() {
+  return static_cast<std::int64_t>(hb_now_ms() * 1000.0);
+}
+
+// 0xAARRGGBB as the canvas's bytes R, G, B, A in a little-endian word.
+std::uint32_t ToCanvas(std::uint32_t argb) {
+  return (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);
+}
+
+}  // namespace
+
+struct WebPlatform::Impl {
+  explicit Impl(WebPlatform& owner) : platform(owner) {}
+
+  WebPlatform& platform;
+  Mode mode = Mode::kNone;
+  Mode shownMode = Mode::kNone;
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kConsolePixels);
+
+  Page shownPage{};
+  std::uint32_t shownPaletteVersion = 0;
+  std::uint64_t consoleVersion = 0, shownConsoleVersion = ~0ULL;
+  bool shownBlink = false;
+  bool blinking = false;
+  bool maybeDrawn = true;
+  std::int64_t lastPresentUs = -1000000000;
+  std::int64_t lastYieldUs = 0;
+
+  KeyQueue keys;
+  TextConsole console;
+  GameClock clock;
+
+  // --- presenting ---------------------------------------------------------
+
+  bool BlinkOn(std::int64_t now) const { return (now / kBlinkUs) % 2 == 0; }
+
+  bool Changed(std::int64_t now) const {
+    if (shownMode != mode) return true;
+    if (mode == Mode::kConsole) {
+      return consoleVersion != shownConsoleVersion || (blinking && BlinkOn(now) != shownBlink);
+    }
+    const Screen& screen = platform.GetScreen();
+    return screen.paletteVersion != shownPaletteVersion ||
+           !std::equal(shownPage.begin(), shownPage.end(), screen.pages[0].begin());
+  }
+
+  std::int64_t NextPresentUs() const { return lastPresentUs + kFrameUs; }
+
+  // Something may be waiting to be shown: the game drew, or the text blinks.
+  bool MayChange() const { return maybeDrawn || (mode == Mode::kConsole && blinking); }
+
+  void PresentIfDue() {
+    if (mode == Mode::kNone) return;
+    const std::int64_t now = NowUs();
+    if (now < NextPresentUs() || !MayChange()) return;
+    maybeDrawn = false;
+    if (Changed(now)) Present(now);
+  }
+
+  void Present(std::int64_t now) {
+    if (mode == Mode::kConsole) {
+      if (consoleVersion != shownConsoleVersion) blinking = ShowsBlinkingText(console);
+      DrawConsole(console, BlinkOn(now), pixels);
+      for (std::uint32_t& pixel : pixels) pixel = ToCanvas(pixel);
+      shownConsoleVersion = consoleVersion;
+      shownBlink = BlinkOn(now);
+      hb_show_picture(pixels.data(), kConsoleWidth, kConsoleHeight);
+    } else {
+      const Screen& screen = platform.GetScreen();
+      std::array<std::uint32_t, 256> lookup{};
+      const auto colors = PaletteArgb(screen);
+      // Every byte value has an entry, so a stray index above 15 still lands.
+      for (std::size_t i = 0; i < lookup.size(); ++i) lookup[i] = ToCanvas(colors[i & 15]);
+      const Page& page = screen.pages[0];
+      for (std::size_t i = 0; i < page.size(); ++i) pixels[i] = lookup[page[i]];
+      shownPage = page;
+      shownPaletteVersion = screen.paletteVersion;
+      hb_show_picture(pixels.data(), kScreenWidth, kScreenHeight);
+    }
+    shownMode = mode;
+    lastPresentUs = now;
+  }
+
+  // --- waiting ------------------------------------------------------------
+
+  // Gives the browser its thread until untilUs (or an event, when wakeOnEvent).
+  void WaitUntil(std::int64_t untilUs) {
+    const std::int64_t waitUs = untilUs - NowUs();
+    hb_wait(waitUs > kTimerSlackUs ? static_cast<double>((waitUs - kTimerSlackUs / 2) / 1000) : 0);
+    lastYieldUs = NowUs();
+  }
+
+  // A look out for the browser when the game has run a while without one.
+  void YieldIfLong() {
+    if (NowUs() - lastYieldUs < kRunUs) return;
+    hb_wait(0);
+    lastYieldUs = NowUs();
+  }
+
+  // Until a key waits; asleep between events, woken early only for a frame
+  // that is still to be shown or for the text's blink.
+  void WaitForAKey() {
+    for (;;) {
+      if (!keys.Empty()) return;
+      PresentIfDue();
+      if (!keys.Empty()) return;
+      std::int64_t untilUs = -1;
+      if (mode != Mode::kNone && MayChange()) untilUs = NextPresentUs();
+      if (mode == Mode::kConsole && blinking) {
+        const std::int64_t now = NowUs();
+        untilUs = std::max((now / kBlinkUs + 1) * kBlinkUs, NextPresentUs());
+      }
+      if (untilUs < 0) {
+        hb_wait(-1);
+      } else {
+        const std::int64_t waitUs = untilUs - NowUs();
+        hb_wait(waitUs > 0 ? static_cast<double>((waitUs + 999) / 1000) : 0);
+      }
+      lastYieldUs = NowUs();
+    }
+  }
+
+  void OnKey(const DomKeyPress& press, std::uint8_t text) {
+    if (press.codes.count > 0) keys.Push(press.codes);
+    if (text != 0 && !press.dropText) keys.Push(KeyCodes{{text, 0}, 1});
+  }
+};
+
+WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>(*this)) {
+  active = impl_.get();
+  impl_->lastYieldUs = NowUs();
+}
+
+WebPlatform::~WebPlatform() {
+  if (active == impl_.get()) active = nullptr;
+}
+
+void WebPlatform::WaitForPlayer(Card card) {
+  hb_wait_for_player(card == Card::kStart ? 0 : 1);
+}
+
+bool WebPlatform::OpenGraphics(std::string&) {
+  impl_->mode = Mode::kGraphics;
+  impl_->maybeDrawn = true;
+  return true;
+}
+
+void WebPlatform::CloseGraphics() {
+  if (impl_->mode == Mode::kNone) return;
+  impl_->mode = Mode::kConsole;
+  impl_->maybeDrawn = true;
+}
+
+bool WebPlatform::KeyPressed() {
+  impl_->maybeDrawn = true;
+  impl_->PresentIfDue();
+  impl_->YieldIfLong();
+  return !impl_->keys.Empty();
+}
+
+std::uint8_t WebPlatform::ReadKey() {
+  impl_->maybeDrawn = true;
+  impl_->WaitForAKey();
+  return impl_->keys.Pop();
+}
+
+void WebPlatform::WaitForKey() {
+  impl_->maybeDrawn = true;
+  impl_->WaitForAKey();
+}
+
+void WebPlatform::StartTone(unsigned hz) {
+  hb_speaker(static_cast<double>(impl_->clock.Stamp(NowUs())), static_cast<int>(hz));
+}
+
+void WebPlatform::StopTone() {
+  hb_speaker(static_cast<double>(impl_->clock.Stamp(NowUs())), 0);
+}
+
+void WebPlatform::Delay(unsigned ms) {
+  Impl& p = *impl_;
+  p.maybeDrawn = true;
+  const std::int64_t deadline = p.clock.Deadline(NowUs(), ms);
+  for (;;) {
+    p.PresentIfDue();
+    const std::int64_t now = NowUs();
+    if (now >= deadline) break;
+    std::int64_t until = deadline;
+    if (p.MayChange()) until = std::min(until, std::max(p.NextPresentUs(), now));
+    p.WaitUntil(until);
+  }
+  p.YieldIfLong();
+}
+
+std::uint32_t WebPlatform::HundredthsOfDay() {
+  return static_cast<std::uint32_t>(hb_hundredths_of_day());
+}
+
+void WebPlatform::ClrScr() {
+  impl_->console.Clear();
+  ++impl_->consoleVersion;
+}
+
+void WebPlatform::TextColor(int color) {
+  impl_->console.SetTextColor(color);
+}
+
+void WebPlatform::WriteLine(std::string_view text) {
+  impl_->console.WriteLine(text);
+  ++impl_->consoleVersion;
+  std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(stdout);
+}
+
+void WebPlatform::Shutdown() {
+  if (impl_->mode == Mode::kNone) return;
+  impl_->mode = Mode::kNone;
+  hb_close_picture();
+}
+
+}  // namespace haybop
+
+// Called by web_platform.js.
+extern "C" {
+
+// A keydown: code is KeyboardEvent.code, key its KeyboardEvent.key. Returns
+// 1 when the game takes the key (the browser's own reaction is then
+// prevented), 2 when it toggles full screen, 0 when it is not the game's.
+EMSCRIPTEN_KEEPALIVE int hb_key_down(const char* code, const char* key, int modifiers) {
+  using haybop::DomModifiers;
+  const DomModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                          (modifiers & 8) != 0};
+  const bool altGraph = (modifiers & 16) != 0;
+  const haybop::DomKeyPress press = haybop::TranslateDomKey(code, mods);
+  const std::uint8_t text = haybop::TranslateDomText(key, mods, altGraph);
+  if (press.action == haybop::DomAction::kToggleFullscreen) return 2;
+  if (haybop::active != nullptr) haybop::active->OnKey(press, text);
+  return press.codes.count > 0 || (text != 0 && !press.dropText) ? 1 : 0;
+}
+
+// Where a picture of sourceWidth x sourceHeight goes in a window of
+// windowWidth x windowHeight: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int* hb_fit_picture(int windowWidth, int windowHeight, int sourceWidth,
+                                               int sourceHeight) {
+  static int place[4];
+  const haybop::PictureLayout layout =
+      haybop::FitPicture(windowWidth, windowHeight, sourceWidth, sourceHeight);
+  place[0] = layout.x;
+  place[1] = layout.y;
+  place[2] = layout.width;
+  place[3] = layout.height;
+  return place;
+}
+}

@@ -1,0 +1,366 @@
+// The browser side of the web platform (an Emscripten JS library): the
+// canvas and its place in the window, the keys, the cards shown while no
+// game runs, the waits that hand the browser its thread, and the speaker,
+// which runs in an AudioWorklet off the page's thread.
+mergeInto(LibraryManager.library, {
+  $HB__deps: ['$Asyncify', '$FS', 'hb_key_down', 'hb_fit_picture'],
+  $HB: {
+    ready: false,
+    canvas: null,
+    context: null,
+    wake: null,       // resumes the game's wait
+    timer: 0,
+    channel: null,    // a yield that no timer clamps
+    onGesture: null,  // set while a card waits for the player
+    shown: false,
+
+    init: function() {
+      if (HB.ready) return;
+      HB.ready = true;
+      HB.canvas = document.getElementById('picture');
+      HB.context = HB.canvas.getContext('2d', { alpha: false });
+      HB.channel = new MessageChannel();
+      HB.channel.port1.onmessage = function() { HB.resume(); };
+      window.addEventListener('keydown', HB.onKeyDown, true);
+      window.addEventListener('resize', HB.layout);
+      document.addEventListener('fullscreenchange', HB.layout);
+      document.addEventListener('pointerdown', function(event) {
+        if (event.target && event.target.id === 'fullscreen') return;
+        if (HB.onGesture) HB.onGesture();
+      });
+      var button = document.getElementById('fullscreen');
+      if (button) {
+        button.addEventListener('click', function() {
+          HB.toggleFullscreen();
+          HB.canvas.focus();
+        });
+      }
+      HB.layout();
+    },
+
+    // Wakes the game's wait, if it waits.
+    resume: function() {
+      if (HB.timer) clearTimeout(HB.timer);
+      HB.timer = 0;
+      var wake = HB.wake;
+      HB.wake = null;
+      if (wake) wake();
+    },
+
+    onKeyDown: function(event) {
+      if (HB.onGesture) {
+        // Any key but a lone modifier or a held key's repeat starts the game.
+        if (event.repeat || /^(Shift|Control|Alt|Meta|AltGraph|CapsLock|NumLock|OS)/.test(event.key)) return;
+        event.preventDefault();
+        HB.onGesture();
+        return;
+      }
+      if (!HB.shown) return;
+      var modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (event.getModifierState && event.getModifierState('NumLock') ? 8 : 0) |
+                      (event.getModifierState && event.getModifierState('AltGraph') ? 16 : 0);
+      // The browser keeps its own shortcuts with Ctrl or Meta.
+      if (event.metaKey) return;
+      var taken = HB.call(function(code, key) { return _hb_key_down(code, key, modifiers); },
+                          event.code || '', event.key || '');
+      if (taken === 2) {
+        event.preventDefault();
+        if (!event.repeat) HB.toggleFullscreen();
+        return;
+      }
+      if (taken === 1) {
+        event.preventDefault();
+        HB.resume();
+      }
+    },
+
+    // Calls fn with two strings on the stack.
+    call: function(fn, a, b) {
+      var top = stackSave();
+      try {
+        var lengthA = lengthBytesUTF8(a) + 1, lengthB = lengthBytesUTF8(b) + 1;
+        var pa = stackAlloc(lengthA), pb = stackAlloc(lengthB);
+        stringToUTF8(a, pa, lengthA);
+        stringToUTF8(b, pb, lengthB);
+        return fn(pa, pb);
+      } finally {
+        stackRestore(top);
+      }
+    },
+
+    toggleFullscreen: function() {
+      var root = document.documentElement;
+      if (document.fullscreenElement) {
+        if (document.exitFullscreen) document.exitFullscreen();
+      } else if (root.requestFullscreen) {
+        root.requestFullscreen().catch(function() {});
+      }
+    },
+
+    // The picture at 4:3, as large as the window lets it, in whole device
+    // pixels; the full-screen button keeps a corner of its own.
+    layout: function() {
+      var canvas = HB.canvas;
+      if (!canvas) return;
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(window.innerWidth * ratio), height = Math.round(window.innerHeight * ratio);
+      var place = HB.fit(width, height, canvas.width, canvas.height);
+      var button = document.getElementById('fullscreen');
+      if (button) {
+        var size = Math.round(40 * ratio);
+        if (place[0] + place[2] > width - size && place[1] + place[3] > height - size) {
+          place = HB.fit(width, height - size, canvas.width, canvas.height);
+        }
+      }
+      canvas.style.left = place[0] / ratio + 'px';
+      canvas.style.top = place[1] / ratio + 'px';
+      canvas.style.width = place[2] / ratio + 'px';
+      canvas.style.height = place[3] / ratio + 'px';
+    },
+
+    fit: function(width, height, sourceWidth, sourceHeight) {
+      var at = _hb_fit_picture(width, height, sourceWidth, sourceHeight) >> 2;
+      return [HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]];
+    },
+
+    showCard: function(card) {
+      var element = document.getElementById('card');
+      element.className = card === 0 ? 'start' : 'ended';
+      element.hidden = false;
+    },
+  },
+
+  $HBEngine: function(bytes) {
+    // The speaker's module, here or in the worklet: tone changes in, blocks of samples out.
+    var imports = { wasi_snapshot_preview1: { proc_exit: function() { throw new Error('the speaker stopped'); } } };
+    return WebAssembly.instantiate(bytes, imports).then(function(result) {
+      var exports = result.instance.exports;
+      if (exports._initialize) exports._initialize();
+      exports.hb_speaker_open();
+      return {
+        post: function(gameUs, hz) { exports.hb_speaker_post(gameUs, hz); },
+        render: function(nowUs, out) {
+          var at = exports.hb_speaker_render(nowUs, out.length);
+          out.set(new Float32Array(exports.memory.buffer, at, out.length));
+        },
+      };
+    });
+  },
+
+  $HBProcessor: function() {
+    // Runs in the AudioWorkletGlobalScope, where HBEngine is defined too.
+    class HaybopSpeaker extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        this.engine = null;
+        this.offsetUs = 0;
+        this.waiting = [];
+        var self = this;
+        this.port.onmessage = function(event) {
+          var data = event.data;
+          if (data.offsetUs !== undefined) self.offsetUs = data.offsetUs;
+          if (data.changes) {
+            if (self.engine) for (var i = 0; i < data.changes.length; i += 2) self.engine.post(data.changes[i], data.changes[i + 1]);
+            else self.waiting.push.apply(self.waiting, data.changes);
+          }
+        };
+        HBEngine(options.processorOptions.module).then(function(engine) {
+          for (var i = 0; i < self.waiting.length; i += 2) engine.post(self.waiting[i], self.waiting[i + 1]);
+          self.waiting = [];
+          self.engine = engine;
+          self.port.postMessage('ready');
+        }, function(error) { self.port.postMessage('failed: ' + error); });
+      }
+      process(inputs, outputs) {
+        var out = outputs[0][0];
+        if (!this.engine) {
+          out.fill(0);
+        } else {
+          // The game's clock at this block: the context's, shifted by the offset the page measured.
+          this.engine.render(currentFrame * 1e6 / sampleRate + this.offsetUs, out);
+        }
+        return true;
+      }
+    }
+    registerProcessor('haybop-speaker', HaybopSpeaker);
+  },
+
+  $HBAudio__deps: ['$HB', '$HBEngine', '$HBProcessor'],
+  $HBAudio: {
+    context: null,
+    node: null,
+    send: null,      // posts tone changes to the engine
+    started: null,   // a promise: true once sound can play
+    offsetUs: 0,
+    leadUs: 0,
+    lastPostMs: -1e9,
+
+    // Starts the sound; must be called from a key press or a click.
+    start: function() {
+      if (HBAudio.context) {
+        HBAudio.context.resume();
+        return HBAudio.started;
+      }
+      var Context = window.AudioContext || window.webkitAudioContext;
+      var context = null;
+      try {
+        if (Context) context = new Context({ sampleRate: 48000, latencyHint: 'interactive' });
+      } catch (error) {
+        context = null;
+      }
+      // The synthesis is made for 48 kHz; anything else stays silent rather than off key.
+      if (!context || context.sampleRate !== 48000) {
+        if (context) context.close();
+        HBAudio.started = Promise.resolve(false);
+        return HBAudio.started;
+      }
+      HBAudio.context = context;
+      context.resume();
+      var bytes = FS.readFile('/audio/speaker.wasm');
+      var starting = context.audioWorklet ? HBAudio.startWorklet(context, bytes) : HBAudio.startScript(context, bytes);
+      var timeout = new Promise(function(resolve) { setTimeout(function() { resolve(false); }, 3000); });
+      HBAudio.started = Promise.race([starting, timeout]).then(function(ok) {
+        if (!ok) HBAudio.send = null;
+        return ok;
+      }, function() { HBAudio.send = null; return false; });
+      return HBAudio.started;
+    },
+
+    startWorklet: function(context, bytes) {
+      var source = 'var HBEngine = ' + HBEngine.toString() + ';\n(' + HBProcessor.toString() + ')();\n';
+      var url = URL.createObjectURL(new Blob([source], { type: 'application/javascript' }));
+      return context.audioWorklet.addModule(url).then(function() {
+        URL.revokeObjectURL(url);
+        var node = new AudioWorkletNode(context, 'haybop-speaker', {
+          numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+          processorOptions: { module: bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length) },
+        });
+        return new Promise(function(resolve) {
+          node.port.onmessage = function(event) {
+            if (event.data !== 'ready') { resolve(false); return; }
+            node.connect(context.destination);
+            HBAudio.node = node;
+            // One block of the worklet, one burst of the device and a margin:
+            // a change always reaches the worklet before its sample is made.
+            HBAudio.leadUs = 2 * 128 / 48000 * 1e6 + (context.baseLatency || 0.01) * 1e6 + 10000;
+            HBAudio.send = function(message) { node.port.postMessage(message); };
+            HBAudio.measure(true);
+            resolve(true);
+          };
+        });
+      });
+    },
+
+    // Where AudioWorklet is missing (a page not served securely): the same
+    // engine on the page's thread, behind a script processor.
+    startScript: function(context, bytes) {
+      return HBEngine(bytes).then(function(engine) {
+        var node = context.createScriptProcessor(1024, 0, 1);
+        var rendered = 0;
+        var block = new Float32Array(128);
+        node.onaudioprocess = function(event) {
+          var out = event.outputBuffer.getChannelData(0);
+          for (var at = 0; at < out.length; at += block.length) {
+            engine.render(rendered * 1e6 / 48000 + HBAudio.offsetUs, block);
+            out.set(block.subarray(0, Math.min(block.length, out.length - at)), at);
+            rendered += block.length;
+          }
+        };
+        node.connect(context.destination);
+        HBAudio.node = node;
+        HBAudio.leadUs = 2 * 1024 / 48000 * 1e6 + (context.baseLatency || 0.01) * 1e6 + 10000;
+        HBAudio.send = function(message) {
+          if (message.changes) for (var i = 0; i < message.changes.length; i += 2) engine.post(message.changes[i], message.changes[i + 1]);
+        };
+        HBAudio.measure(true);
+        return true;
+      });
+    },
+
+    // The game's clock minus the context's at the block being made, less
+    // the lead. Measured again only after a rest, where the speaker starts
+    // afresh anyway, so no beep changes length when the clocks drift apart.
+    measure: function(force) {
+      var context = HBAudio.context;
+      var offset = performance.now() * 1000 - context.currentTime * 1e6 - HBAudio.leadUs;
+      var drift = offset - HBAudio.offsetUs;
+      if (force || drift < -1000 || drift > 5000) {
+        HBAudio.offsetUs = offset;
+        if (HBAudio.send) HBAudio.send({ offsetUs: offset });
+      }
+    },
+
+    post: function(gameUs, hz) {
+      if (!HBAudio.send) return;
+      var now = performance.now();
+      if (now - HBAudio.lastPostMs > 1000) HBAudio.measure(false);
+      HBAudio.lastPostMs = now;
+      HBAudio.send({ changes: [gameUs, hz] });
+    },
+  },
+
+  hb_show_picture__deps: ['$HB'],
+  hb_show_picture: function(pixels, width, height) {
+    var canvas = HB.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      HB.layout();
+    }
+    if (!HB.shown) {
+      HB.shown = true;
+      canvas.hidden = false;
+      canvas.focus();
+    }
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    HB.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+  },
+
+  hb_close_picture__deps: ['$HB'],
+  hb_close_picture: function() {
+    HB.shown = false;
+    HB.canvas.hidden = true;
+  },
+
+  hb_now_ms: function() {
+    return performance.now();
+  },
+
+  hb_hundredths_of_day: function() {
+    var now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+           Math.floor(now.getMilliseconds() / 10);
+  },
+
+  hb_wait__deps: ['$HB'],
+  hb_wait: function(timeoutMs) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      HB.wake = wakeUp;
+      // A timer that wakes the game straight away would count as nested in
+      // the next one, which browsers hold back to 4 ms; a message is not.
+      if (timeoutMs === 0) {
+        HB.channel.port2.postMessage(0);
+      } else if (timeoutMs > 0) {
+        HB.timer = setTimeout(function() { HB.timer = 0; HB.channel.port2.postMessage(0); }, timeoutMs);
+      }
+    });
+  },
+
+  hb_wait_for_player__deps: ['$HB', '$HBAudio'],
+  hb_wait_for_player: function(card) {
+    HB.init();
+    return Asyncify.handleSleep(function(wakeUp) {
+      HB.showCard(card);
+      HB.onGesture = function() {
+        HB.onGesture = null;
+        document.getElementById('card').hidden = true;
+        HBAudio.start().then(function() { wakeUp(); });
+      };
+    });
+  },
+
+  hb_speaker__deps: ['$HBAudio'],
+  hb_speaker: function(gameUs, hz) {
+    HBAudio.post(gameUs, hz);
+  },
+});
