@@ -271,6 +271,28 @@ TEST_F(FlightTest, AtTheTopEdgeNothingIsTestedOrDrawnButTheBarsRun) {
   for (int x = 520; x <= 620; ++x) EXPECT_EQ(Pixel(x, 0), kSky) << x;
 }
 
+// A barn on the highest ground line a landscape has, row 44, puts the launch
+// point 6 rows above the top edge: the cow starts out of sight, its first
+// erasing bars are cut away whole, and it comes into sight on the way down.
+TEST_F(FlightTest, FromTheHighestGroundLineTheCowStartsOutOfSight) {
+  Paint(589, 0, 638, 49, kBarn);  // Farmer Stan's barn, 44 rows above row 44
+  const FlightResult result = Fly(2, 45, 100, 0, 300, 44);
+  ASSERT_TRUE(frames_.front().y.has_value());
+  EXPECT_EQ(*frames_.front().y, -6);
+  const auto firstDrawn = std::find_if(frames_.begin(), frames_.end(),
+                                       [](const Frame& f) { return f.cow.has_value(); });
+  ASSERT_NE(firstDrawn, frames_.end());
+  EXPECT_GT(firstDrawn - frames_.begin(), 700);
+  EXPECT_EQ(firstDrawn->cow->second, 11);
+  // Down on the hills, which it reaches falling more than a row a frame.
+  EXPECT_FALSE(result.BarnHit);
+  EXPECT_GE(result.FinalY, 251);
+  EXPECT_LT(frames_[frames_.size() - 2].y.value_or(kMaxY), 251);
+  EXPECT_LT(result.FinalX, 339);
+  for (int y = 0; y <= 49; ++y)
+    for (int x = 589; x <= 638; ++x) ASSERT_EQ(Pixel(x, y), kBarn) << x << "," << y;
+}
+
 // Above the screen a read would find colour 0; with Farmer Stan's ground line
 // near the top, that would pass for his barn if the cow were tested there.
 TEST_F(FlightTest, AboveTheTopNothingIsTested) {

@@ -18,49 +18,67 @@ TEST(KeyQueueTest, GivesCodesInTypingOrder) {
   EXPECT_TRUE(queue.Push(Extended(68)));
   EXPECT_TRUE(queue.Push(Plain(13)));
   EXPECT_TRUE(queue.Push(KeyCodes{}));  // nothing to add
-  ASSERT_EQ(queue.Size(), 4U);
+  ASSERT_EQ(queue.Keystrokes(), 3U);
   EXPECT_EQ(queue.Pop(), '4');
   EXPECT_EQ(queue.Pop(), 0);
+  EXPECT_FALSE(queue.Empty());  // the scan code still waits
   EXPECT_EQ(queue.Pop(), 68);
   EXPECT_EQ(queue.Pop(), 13);
   EXPECT_TRUE(queue.Empty());
 }
 
-TEST(KeyQueueTest, KeepsTheFirstKeysOfAFlood) {
+TEST(KeyQueueTest, HoldsFifteenKeystrokesAndDropsTheRestOfAFlood) {
   KeyQueue queue;
-  for (int i = 0; i < 10000; ++i) queue.Push(Plain(static_cast<std::uint8_t>('0' + i % 10)));
-  ASSERT_EQ(queue.Size(), KeyQueue::kCapacity);
-  for (std::size_t i = 0; i < KeyQueue::kCapacity; ++i) {
-    ASSERT_EQ(queue.Pop(), '0' + i % 10) << i;
+  int taken = 0;
+  for (int i = 0; i < 300; ++i) {
+    // Every third an extended key: it takes one place, as a character does.
+    const KeyCodes key = i % 3 == 2 ? Extended(72) : Plain(static_cast<std::uint8_t>('a' + i % 26));
+    taken += queue.Push(key) ? 1 : 0;
+  }
+  EXPECT_EQ(taken, 15);
+  ASSERT_EQ(queue.Keystrokes(), 15U);
+  for (int i = 0; i < 15; ++i) {
+    if (i % 3 == 2) {
+      ASSERT_EQ(queue.Pop(), 0) << i;
+      ASSERT_EQ(queue.Pop(), 72) << i;
+    } else {
+      ASSERT_EQ(queue.Pop(), 'a' + i % 26) << i;
+    }
   }
   EXPECT_TRUE(queue.Empty());
 }
 
-TEST(KeyQueueTest, NeverKeepsHalfAnExtendedKey) {
+TEST(KeyQueueTest, ReadingTheZeroOfAnExtendedKeyMakesRoomButKeepsItsScanCodeNext) {
   KeyQueue queue;
-  for (std::size_t i = 0; i + 1 < KeyQueue::kCapacity; ++i) queue.Push(Plain('x'));
-  EXPECT_FALSE(queue.Push(Extended(72)));  // one place left: the pair is refused whole
-  EXPECT_EQ(queue.Size(), KeyQueue::kCapacity - 1);
-  EXPECT_TRUE(queue.Push(Plain('y')));
-  EXPECT_FALSE(queue.Push(Plain('z')));
-  // Room again after reading, and the ring wraps around cleanly.
-  queue.Pop();
-  queue.Pop();
   EXPECT_TRUE(queue.Push(Extended(80)));
-  for (std::size_t i = 0; i + 4 < KeyQueue::kCapacity; ++i) queue.Pop();
-  EXPECT_EQ(queue.Pop(), 'x');
-  EXPECT_EQ(queue.Pop(), 'y');
+  for (int i = 0; i < 14; ++i) EXPECT_TRUE(queue.Push(Plain('x')));
+  EXPECT_FALSE(queue.Push(Plain('y')));
   EXPECT_EQ(queue.Pop(), 0);
-  EXPECT_EQ(queue.Pop(), 80);
+  EXPECT_TRUE(queue.Push(Plain('z')));  // the freed place
+  EXPECT_FALSE(queue.Push(Plain('w')));
+  EXPECT_EQ(queue.Pop(), 80);  // the pair is never split by what came after
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(queue.Pop(), 'x');
+  EXPECT_EQ(queue.Pop(), 'z');
   EXPECT_TRUE(queue.Empty());
+  // The ring wraps around cleanly.
+  for (int round = 0; round < 40; ++round) {
+    EXPECT_TRUE(queue.Push(Plain(static_cast<std::uint8_t>('0' + round % 10))));
+    EXPECT_EQ(queue.Pop(), '0' + round % 10);
+  }
 }
 
 TEST(KeyQueueTest, ReadingAnEmptyQueueGivesZeroAndKeepsItEmpty) {
   KeyQueue queue;
   EXPECT_EQ(queue.Pop(), 0);
   EXPECT_TRUE(queue.Empty());
-  queue.Push(Plain('a'));
-  EXPECT_EQ(queue.Pop(), 'a');
+  queue.Push(Extended(72));
+  queue.Clear();
+  EXPECT_TRUE(queue.Empty());
+  queue.Push(Extended(72));
+  queue.Pop();
+  queue.Clear();  // a half-read key goes too
+  EXPECT_TRUE(queue.Empty());
+  EXPECT_EQ(queue.Pop(), 0);
 }
 
 }  // namespace

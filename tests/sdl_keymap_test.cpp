@@ -1,108 +1,75 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "device/sdl/keymap.h"
 
 namespace haybop {
 namespace {
 
-KeyCodes Plain(std::uint8_t code) {
-  return KeyCodes{{code, 0}, 1};
+SDL_Keysym Keysym(SDL_Scancode place, SDL_Keycode symbol, std::uint16_t modifiers = KMOD_NONE) {
+  SDL_Keysym keysym{};
+  keysym.scancode = place;
+  keysym.sym = symbol;
+  keysym.mod = modifiers;
+  return keysym;
 }
-KeyCodes Extended(std::uint8_t scan) {
-  return KeyCodes{{0, scan}, 2};
-}
-constexpr KeyCodes kNothing{};
 
-struct KeyCase {
-  SDL_Scancode scancode;
-  std::uint16_t modifiers;
-  KeyCodes expected;
+struct PlaceCase {
+  SDL_Scancode place;
+  SDL_Keycode symbol;
+  HostKey key;
 };
 
-class KeyDownTest : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(KeyDownTest, GivesThePcCodes) {
-  const KeyCase& c = GetParam();
-  const KeyCodes got = TranslateKeyDown(c.scancode, c.modifiers);
-  EXPECT_EQ(got.count, c.expected.count) << SDL_GetScancodeName(c.scancode);
-  EXPECT_EQ(got, c.expected) << SDL_GetScancodeName(c.scancode);
+TEST(SdlHostKeyTest, NamesKeysByPlaceAndTypingKeysByTheirSymbol) {
+  const PlaceCase cases[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, HostKey::kEnter},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, HostKey::kKeypadEnter},
+      {SDL_SCANCODE_F1, SDLK_F1, HostKey::kF1},
+      {SDL_SCANCODE_F10, SDLK_F10, HostKey::kF10},
+      {SDL_SCANCODE_F12, SDLK_F12, HostKey::kF12},
+      {SDL_SCANCODE_UP, SDLK_UP, HostKey::kUp},
+      {SDL_SCANCODE_DELETE, SDLK_DELETE, HostKey::kDelete},
+      {SDL_SCANCODE_KP_7, SDLK_KP_7, HostKey::kKeypad7},
+      // A German keypad prints a comma on its point key: still the point key.
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_COMMA, HostKey::kKeypadDecimal},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, HostKey::kKeypadDecimal},
+      // On a German layout the key where US keyboards have Y types Z.
+      {SDL_SCANCODE_Y, SDLK_z, HostKey::kLetterZ},
+      {SDL_SCANCODE_A, SDLK_a, HostKey::kLetterA},
+      {SDL_SCANCODE_5, SDLK_5, DigitKey(5)},
+      // AZERTY's digit row prints symbols; it still counts as the digits.
+      {SDL_SCANCODE_1, SDLK_AMPERSAND, DigitKey(1)},
+      {SDL_SCANCODE_0, 0xE0 /* a grave */, DigitKey(0)},
+      {SDL_SCANCODE_MINUS, SDLK_MINUS, HostKey::kMinus},
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, HostKey::kEquals},
+      {SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, HostKey::kPlus},
+      {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, HostKey::kNone},
+      {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, HostKey::kNone},
+  };
+  for (const PlaceCase& c : cases) {
+    EXPECT_EQ(SdlHostKey(Keysym(c.place, c.symbol)), c.key)
+        << SDL_GetScancodeName(c.place) << " / " << c.symbol;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyDownTest,
-    testing::Values(
-        // Keys without a character.
-        KeyCase{SDL_SCANCODE_RETURN, KMOD_NONE, Plain(13)},
-        KeyCase{SDL_SCANCODE_KP_ENTER, KMOD_NUM, Plain(13)},
-        KeyCase{SDL_SCANCODE_BACKSPACE, KMOD_NONE, Plain(8)},
-        KeyCase{SDL_SCANCODE_ESCAPE, KMOD_NONE, Plain(27)},
-        KeyCase{SDL_SCANCODE_TAB, KMOD_NONE, Plain(9)},
-        KeyCase{SDL_SCANCODE_RETURN, KMOD_LSHIFT, Plain(13)},
-        // Function keys run 59 .. 68.
-        KeyCase{SDL_SCANCODE_F1, KMOD_NONE, Extended(59)},
-        KeyCase{SDL_SCANCODE_F5, KMOD_NONE, Extended(63)},
-        KeyCase{SDL_SCANCODE_F10, KMOD_NONE, Extended(68)},
-        KeyCase{SDL_SCANCODE_F10, KMOD_NUM, Extended(68)},
-        KeyCase{SDL_SCANCODE_F11, KMOD_NONE, kNothing},
-        // The cursor block.
-        KeyCase{SDL_SCANCODE_UP, KMOD_NONE, Extended(72)},
-        KeyCase{SDL_SCANCODE_DOWN, KMOD_NONE, Extended(80)},
-        KeyCase{SDL_SCANCODE_LEFT, KMOD_NONE, Extended(75)},
-        KeyCase{SDL_SCANCODE_RIGHT, KMOD_NONE, Extended(77)},
-        KeyCase{SDL_SCANCODE_HOME, KMOD_NONE, Extended(71)},
-        KeyCase{SDL_SCANCODE_END, KMOD_NONE, Extended(79)},
-        KeyCase{SDL_SCANCODE_PAGEUP, KMOD_NONE, Extended(73)},
-        KeyCase{SDL_SCANCODE_PAGEDOWN, KMOD_NONE, Extended(81)},
-        KeyCase{SDL_SCANCODE_INSERT, KMOD_NONE, Extended(82)},
-        KeyCase{SDL_SCANCODE_DELETE, KMOD_NONE, Extended(83)},
-        // The keypad without Num Lock moves the cursor; with it, its text event types.
-        KeyCase{SDL_SCANCODE_KP_8, KMOD_NONE, Extended(72)},
-        KeyCase{SDL_SCANCODE_KP_2, KMOD_NONE, Extended(80)},
-        KeyCase{SDL_SCANCODE_KP_7, KMOD_NONE, Extended(71)},
-        KeyCase{SDL_SCANCODE_KP_3, KMOD_NONE, Extended(81)},
-        KeyCase{SDL_SCANCODE_KP_0, KMOD_NONE, Extended(82)},
-        KeyCase{SDL_SCANCODE_KP_PERIOD, KMOD_NONE, Extended(83)},
-        KeyCase{SDL_SCANCODE_KP_5, KMOD_NONE, kNothing},
-        KeyCase{SDL_SCANCODE_KP_8, KMOD_NUM, kNothing},
-        KeyCase{SDL_SCANCODE_KP_PERIOD, KMOD_NUM, kNothing},
-        KeyCase{SDL_SCANCODE_KP_PLUS, KMOD_NONE, kNothing},
-        // Typing keys come as text; modifiers alone are nothing.
-        KeyCase{SDL_SCANCODE_A, KMOD_NONE, kNothing}, KeyCase{SDL_SCANCODE_1, KMOD_NONE, kNothing},
-        KeyCase{SDL_SCANCODE_SPACE, KMOD_NONE, kNothing},
-        KeyCase{SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, kNothing},
-        // Alt+Enter belongs to the window.
-        KeyCase{SDL_SCANCODE_RETURN, KMOD_LALT, kNothing},
-        KeyCase{SDL_SCANCODE_RETURN, KMOD_RALT, kNothing},
-        KeyCase{SDL_SCANCODE_KP_ENTER, KMOD_LALT | KMOD_NUM, kNothing}));
-
-TEST(FullscreenToggleTest, IsAltWithEitherEnter) {
-  EXPECT_TRUE(IsFullscreenToggle(SDL_SCANCODE_RETURN, KMOD_LALT));
-  EXPECT_TRUE(IsFullscreenToggle(SDL_SCANCODE_KP_ENTER, KMOD_RALT | KMOD_NUM));
-  EXPECT_FALSE(IsFullscreenToggle(SDL_SCANCODE_RETURN, KMOD_LCTRL));
-  EXPECT_FALSE(IsFullscreenToggle(SDL_SCANCODE_F10, KMOD_LALT));
+TEST(SdlModifiersTest, TakesEitherSideOfEachModifier) {
+  const KeyModifiers left = SdlModifiers(KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT);
+  const KeyModifiers right = SdlModifiers(KMOD_RSHIFT | KMOD_RCTRL | KMOD_RALT | KMOD_NUM);
+  EXPECT_TRUE(left.shift && left.ctrl && left.alt && !left.numLock);
+  EXPECT_TRUE(right.shift && right.ctrl && right.alt && right.numLock);
+  const KeyModifiers none = SdlModifiers(KMOD_CAPS);
+  EXPECT_FALSE(none.shift || none.ctrl || none.alt || none.numLock);
 }
 
-std::vector<int> TextCodes(std::string_view text) {
-  std::vector<int> codes;
-  TranslateText(text, [&](std::uint8_t c) { codes.push_back(c); });
-  return codes;
-}
-
-TEST(TranslateTextTest, PassesPrintableAsciiInOrder) {
-  EXPECT_EQ(TextCodes("45.5"), (std::vector<int>{'4', '5', '.', '5'}));
-  EXPECT_EQ(TextCodes(" ~iI"), (std::vector<int>{' ', '~', 'i', 'I'}));
-}
-
-TEST(TranslateTextTest, DropsWhatAPcKeyCodeCannotSay) {
-  // An e with acute accent and a euro sign in UTF-8, a control character, DEL.
-  EXPECT_EQ(TextCodes("1\xC3\xA9"
-                      "2\xE2\x82\xAC"
-                      "3\x01\x7F"),
-            (std::vector<int>{'1', '2', '3'}));
-  EXPECT_TRUE(TextCodes("").empty());
+TEST(TranslateSdlKeyTest, GivesTheGameItsCodesAndTheHostItsKeys) {
+  const KeyPress point = TranslateSdlKey(Keysym(SDL_SCANCODE_KP_PERIOD, SDLK_KP_COMMA, KMOD_NUM));
+  EXPECT_EQ(point.codes, (KeyCodes{{'.', 0}, 1}));
+  EXPECT_TRUE(point.dropText);  // the layout's comma is not typed as well
+  const KeyPress shiftF10 = TranslateSdlKey(Keysym(SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT));
+  EXPECT_EQ(shiftF10.codes, (KeyCodes{{0, 93}, 2}));
+  EXPECT_EQ(TranslateSdlKey(Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT)).action,
+            HostAction::kToggleFullscreen);
+  EXPECT_EQ(TranslateSdlKey(Keysym(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL)).action,
+            HostAction::kVolumeDown);
 }
 
 }  // namespace

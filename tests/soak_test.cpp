@@ -286,7 +286,8 @@ std::optional<std::string> BrokenRule(const MatchState& before, const MatchState
   } else if (before.Current == after.ComputerMode && after.ComputerAngle != 45) {
     why << "the computer aimed at " << after.ComputerAngle << " degrees";
   } else if (std::max(after.DanGroundY, after.StanGroundY) > 348 ||
-             std::min(after.DanGroundY, after.StanGroundY) < -400) {
+             std::min(after.DanGroundY, after.StanGroundY) < 44) {
+    // A barn 44 rows above its ground line, not above the top of the screen.
     why << "ground lines " << after.DanGroundY << " and " << after.StanGroundY;
   } else if (!p.Tones().empty() && p.Tones().back().hz != 0) {
     why << "the speaker still plays " << p.Tones().back().hz << " Hz after the turn";

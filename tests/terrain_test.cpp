@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "device/image.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
+#include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
@@ -29,21 +31,27 @@ constexpr int kWidth = kScreenWidth;
 constexpr int kMaxX = kScreenWidth - 1;
 constexpr int kMaxY = kScreenHeight - 1;
 constexpr int kNone = kScreenHeight;  // a column with no hill at all
+// A barn's image stands this many rows above its ground line, so no ground
+// line above this row shows its barn whole.
+constexpr int kBarnRise = 44;
 
 using Tops = std::array<int, kWidth>;
 
 // The landscape as the walks describe it, column by column: each column's
-// top row is the highest of all the bars that cover it. Written from the
-// rules of the walks, independently of the painter, so the two can be held
-// against each other. ceiling INT_MIN lets the walks roam freely.
+// top row is the highest of all the bars that cover it, cut at the top edge.
+// Written from the rules of the walks, independently of the painter, so the
+// two can be held against each other. The walks run free; the far plateau
+// and ground line come no higher than farFloor (INT_MIN: as the walks leave
+// them).
 struct ModelFarm {
   Tops top{};
   int danGroundY = 0;
   int stanGroundY = 0;
-  int highestRow = INT_MAX;  // highest row a walk reached, before any ceiling
+  int highestRow = INT_MAX;  // highest row a walk reached
+  int farGroundY = 0;        // where the second walk left the far ground line
 };
 
-ModelFarm ModelLandscape(RandomGenerator& g, int ceiling) {
+ModelFarm ModelLandscape(RandomGenerator& g, int farFloor) {
   ModelFarm m;
   m.top.fill(kNone);
   auto cover = [&m](int a, int b, int row) {
@@ -66,8 +74,8 @@ ModelFarm ModelLandscape(RandomGenerator& g, int ceiling) {
     do {
       const int dx = d * static_cast<int>(g.Below(static_cast<unsigned>(w)));
       const int dy = s * static_cast<int>(g.Below(static_cast<unsigned>(h)));
-      m.highestRow = std::min(m.highestRow, y + dy);
-      y = std::max(y + dy, ceiling);
+      y += dy;
+      m.highestRow = std::min(m.highestRow, y);
       cover(x, x + dx, std::min(y, kMaxY - 1));
       x += dx;
     } while (std::abs(target - x) >= 5);
@@ -80,6 +88,8 @@ ModelFarm ModelLandscape(RandomGenerator& g, int ceiling) {
   w = 7 - w;
   h = 5 - h;
   walk(d == 1 ? kMaxX - 100 : 100);
+  m.farGroundY = y;
+  y = std::max(y, farFloor);
   if (d == 1)
     cover(x, kMaxX, y);
   else
@@ -87,6 +97,20 @@ ModelFarm ModelLandscape(RandomGenerator& g, int ceiling) {
   m.danGroundY = d == 1 ? level : y;
   m.stanGroundY = d == 1 ? y : level;
   return m;
+}
+
+ModelFarm AsWritten(std::uint64_t seed) {
+  RandomGenerator g(seed);
+  return ModelLandscape(g, INT_MIN);
+}
+
+// The two kinds of landscape the walks leave open; every other one is
+// painted exactly as the walks say.
+bool PassesTheTop(const ModelFarm& m) {
+  return m.highestRow < 0;
+}
+bool FarBarnAboveTheTop(const ModelFarm& m) {
+  return m.farGroundY < kBarnRise;
 }
 
 // Per column the top row of colour 10, read back from the screen; nothing
@@ -157,7 +181,8 @@ class TerrainTest : public ::testing::Test {
   const int homeGround = d == 1 ? b.danGroundY : b.stanGroundY;
   const int farGround = d == 1 ? b.stanGroundY : b.danGroundY;
   if (homeGround != l.level) return fail() << "home ground " << homeGround;
-  if (farGround > kMaxY - 1 || farGround < kHillTopRow) return fail() << "far ground " << farGround;
+  // The far barn wholly on the screen, but for its bottom rows on row 348.
+  if (farGround > kMaxY - 1 || farGround < kBarnRise) return fail() << "far ground " << farGround;
 
   // Where the walks stop.
   const bool right = d == 1;
@@ -169,19 +194,21 @@ class TerrainTest : public ::testing::Test {
   if (!within(l.secondWalkEnd, right ? 535 : 102, right ? 537 : 104))
     return fail() << "second walk ends at " << l.secondWalkEnd;
 
-  // Each column is hill from its top row to the bottom, sky above, and no
-  // hill above the ceiling.
+  // Each column is hill from its top row to the bottom, sky above (the
+  // reading made sure of that), and at least the two bottom rows are hill.
   for (int x = 0; x < kWidth; ++x)
-    if (tops[x] < kHillTopRow || tops[x] > kMaxY - 1)
-      return fail() << "column " << x << " top " << tops[x];
+    if (tops[x] > kMaxY - 1) return fail() << "column " << x << " top " << tops[x];
 
-  // Both plateaus at their barns' ground lines, 101 to 105 columns wide.
+  // Both plateaus at their barns' ground lines, 101 to 105 columns wide. The
+  // far plateau's first column is the second walk's last, which stands above
+  // it where the far plateau had to be set lower.
   auto at = [&](int i) { return tops[right ? i : kMaxX - i]; };  // i counts from home
   int homeRun = 0;
   while (homeRun < kWidth && at(homeRun) == l.level) ++homeRun;
   if (homeRun < 100) return fail() << "home plateau " << homeRun;
   const int farStart = right ? l.secondWalkEnd : kMaxX - l.secondWalkEnd;
-  for (int i = farStart; i < kWidth; ++i)
+  if (at(farStart) > farGround) return fail() << "far plateau starts at " << at(farStart);
+  for (int i = farStart + 1; i < kWidth; ++i)
     if (at(i) != farGround) return fail() << "far plateau column " << i;
   const int farWidth = kWidth - farStart;
   if (farWidth < 101 || farWidth > 105) return fail() << "far plateau " << farWidth;
@@ -189,14 +216,15 @@ class TerrainTest : public ::testing::Test {
     if (tops[x] != b.danGroundY || tops[kMaxX - x] != b.stanGroundY)
       return fail() << "barn not on flat ground at " << x;
 
-  // One hill or one valley: monotonic to the middle step, then back.
+  // One hill or one valley: monotonic to the middle step, then back to the
+  // far plateau.
   const int midFirst = (right ? l.firstWalkEnd : kMaxX - l.firstWalkEnd) + 1;
   const int midLast = (right ? l.middleStepEnd : kMaxX - l.middleStepEnd) - 1;
   for (int i = midFirst; i <= midLast; ++i)
     if (at(i) != at(midFirst)) return fail() << "middle step not flat at " << i;
   for (int i = 1; i <= midLast; ++i)
     if ((at(i) - at(i - 1)) * l.slope < 0) return fail() << "first walk turns at " << i;
-  for (int i = midFirst + 1; i < kWidth; ++i)
+  for (int i = midFirst + 1; i <= farStart; ++i)
     if ((at(i) - at(i - 1)) * l.slope > 0) return fail() << "second walk turns at " << i;
   return ::testing::AssertionSuccess();
 }
@@ -208,6 +236,8 @@ TEST_F(TerrainTest, ManyLandscapesKeepTheRules) {
   std::array<int, 2> slopes{};
   int farOnBottom = 0;     // the far barn on row 348, cut at the bottom edge
   int middleOnBottom = 0;  // a valley walk that ran past the bottom
+  int farHigh = 0;         // the far ground line above row 61
+  int hillsAtTheTop = 0;   // a hill cut at the top edge
   for (std::uint64_t seed = 0; seed < 10000; ++seed) {
     const Built b = BuildSeeded(seed);
     const std::optional<Tops> tops = ReadLandscape();
@@ -219,6 +249,8 @@ TEST_F(TerrainTest, ManyLandscapesKeepTheRules) {
     ++slopes[b.layout.slope == 1];
     farOnBottom += std::max(b.danGroundY, b.stanGroundY) == kMaxY - 1;
     middleOnBottom += (*tops)[(b.layout.firstWalkEnd + b.layout.middleStepEnd) / 2] == kMaxY - 1;
+    farHigh += std::min(b.danGroundY, b.stanGroundY) < 61;
+    hillsAtTheTop += *std::min_element(tops->begin(), tops->end()) == 0;
   }
   // Eleven of the 116 draws give 339, one gives 234.
   EXPECT_GT(levelLimited, 10000 * 11 / 116 * 8 / 10);
@@ -229,6 +261,10 @@ TEST_F(TerrainTest, ManyLandscapesKeepTheRules) {
   EXPECT_GT(slopes[1], 4000);
   EXPECT_GT(farOnBottom, 0);
   EXPECT_GT(middleOnBottom, 0);
+  // Nothing holds the hills down: high far barns and hills up to the top
+  // edge both come up among these seeds.
+  EXPECT_GT(farHigh, 0);
+  EXPECT_GT(hillsAtTheTop, 0);
 }
 
 // The first two draws are the barn level and the home side.
@@ -244,82 +280,159 @@ TEST_F(TerrainTest, BarnLevelAndHomeSideComeFromTheFirstDraws) {
   }
 }
 
-// The painted screen matches the walks drawn from the same numbers, and
-// afterwards the generator stands where the walks left it: the wind drawn
-// after a barn hit depends on that.
+// Every landscape whose far barn fits under the top edge is painted exactly
+// as the walks drawn from the same numbers say, pixel for pixel and ground
+// line for ground line, also where a hill runs past the top edge. Afterwards
+// the generator stands where the walks left it: the wind drawn after a barn
+// hit depends on that.
 TEST_F(TerrainTest, PaintsExactlyTheWalksOfItsDraws) {
-  for (std::uint64_t seed = 0; seed < 1500; ++seed) {
+  int compared = 0;
+  int highHills = 0;     // a hill above row 61
+  int highFarBarns = 0;  // the far ground line above row 61
+  int passedTheTop = 0;
+  for (std::uint64_t seed = 0; seed < 8000; ++seed) {
+    RandomGenerator oracle(seed);
+    const ModelFarm model = ModelLandscape(oracle, INT_MIN);
+    if (FarBarnAboveTheTop(model)) continue;  // the walks leave these open
     // Whatever was on the screen before is gone afterwards.
     SetFillStyle(SolidFill, 7);
     Bar(0, 0, kMaxX, kMaxY);
-    RandomGenerator oracle(seed);
-    const ModelFarm model = ModelLandscape(oracle, kHillTopRow);
     const Built b = BuildSeeded(seed);
     ASSERT_EQ(ReadLandscape(), model.top) << "seed " << seed;
-    ASSERT_TRUE(HoldsTheRules(b, model.top)) << "seed " << seed;
-    EXPECT_EQ(b.danGroundY, model.danGroundY);
-    EXPECT_EQ(b.stanGroundY, model.stanGroundY);
+    ASSERT_EQ(b.danGroundY, model.danGroundY) << "seed " << seed;
+    ASSERT_EQ(b.stanGroundY, model.stanGroundY) << "seed " << seed;
     ASSERT_EQ(InstalledPlatform().Generator().Next32(), oracle.Next32()) << "seed " << seed;
+    ++compared;
+    highHills += model.highestRow < 61;
+    highFarBarns += model.farGroundY < 61;
+    passedTheTop += PassesTheTop(model);
   }
+  EXPECT_GT(compared, 7900);
+  EXPECT_GT(highHills, 200);
+  EXPECT_GT(highFarBarns, 0);
+  EXPECT_GT(passedTheTop, 5);
   EXPECT_EQ(ActiveScreen().fillColor, 10);
 }
 
-// Seeds whose free walks would leave the screen at the top, found by
-// running the walks without a ceiling over the seeds in turn.
+// Seeds whose walks leave the landscape open, found by running the walks
+// over the seeds in turn.
 std::vector<std::uint64_t> SeedsWhere(bool (*wanted)(const ModelFarm&), std::size_t count) {
   std::vector<std::uint64_t> seeds;
-  for (std::uint64_t seed = 0; seed < 400000 && seeds.size() < count; ++seed) {
-    RandomGenerator g(seed);
-    if (wanted(ModelLandscape(g, INT_MIN))) seeds.push_back(seed);
+  for (std::uint64_t seed = 0; seed < 600000 && seeds.size() < count; ++seed) {
+    if (wanted(AsWritten(seed))) seeds.push_back(seed);
   }
   return seeds;
 }
 
-struct RareCase {
+struct OpenCase {
   const char* name;
   bool (*wanted)(const ModelFarm&);
 };
-void PrintTo(const RareCase& c, std::ostream* os) {
+void PrintTo(const OpenCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class TerrainCeilingTest : public TerrainTest, public ::testing::WithParamInterface<RareCase> {};
+class TerrainOpenCaseTest : public TerrainTest, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(TerrainCeilingTest, KeepsHillsAndBarnsOnTheScreenWithTheSameDraws) {
+// A hill may run past the top edge and is cut there. Only a far barn that
+// would reach above the screen stands lower: its plateau and ground line on
+// row 44, with the walk drawn as it ran and the same draws. Both barns then
+// stand wholly on the screen.
+TEST_P(TerrainOpenCaseTest, PaintsTheWalksAndKeepsBothBarnsOnTheScreen) {
   const std::vector<std::uint64_t> seeds = SeedsWhere(GetParam().wanted, 4);
   ASSERT_EQ(seeds.size(), 4u) << "too few such landscapes among the seeds searched";
   for (std::uint64_t seed : seeds) {
     RandomGenerator free(seed);
-    ModelLandscape(free, INT_MIN);
+    const ModelFarm written = ModelLandscape(free, INT_MIN);
     const Built b = BuildSeeded(seed);
     const std::optional<Tops> read = ReadLandscape();
     ASSERT_TRUE(read) << "seed " << seed;
     const Tops& tops = *read;
     EXPECT_TRUE(HoldsTheRules(b, tops)) << "seed " << seed;
-    // The walk slid along the ceiling row instead of leaving the screen.
-    EXPECT_EQ(*std::min_element(tops.begin(), tops.end()), kHillTopRow) << "seed " << seed;
-    // Both barns and both launch points (with the cow's 12-row image) fit.
-    for (int ground : {b.danGroundY, b.stanGroundY}) {
-      EXPECT_GE(ground - 44, 0) << "seed " << seed;
-      EXPECT_GE(ground - 50 - 11, 0) << "seed " << seed;
-    }
-    // The ceiling changes no draw: the generator ends where the free walks end.
     EXPECT_EQ(InstalledPlatform().Generator().Next32(), free.Next32()) << "seed " << seed;
+
+    if (PassesTheTop(written)) {
+      EXPECT_EQ(*std::min_element(tops.begin(), tops.end()), 0) << "seed " << seed;
+    }
+    const int d = b.layout.home;
+    const int farGround = d == 1 ? b.stanGroundY : b.danGroundY;
+    if (FarBarnAboveTheTop(written)) {
+      EXPECT_EQ(farGround, kBarnRise) << "seed " << seed;
+    } else {
+      EXPECT_EQ(farGround, written.farGroundY) << "seed " << seed;
+    }
+    // Column by column as the walks drew it, but for the far plateau past its
+    // first column, which lies on the far ground line.
+    for (int x = 0; x < kWidth; ++x) {
+      const bool farPlateau = d == 1 ? x > b.layout.secondWalkEnd : x < b.layout.secondWalkEnd;
+      EXPECT_EQ(tops[x], farPlateau ? farGround : written.top[x]) << "seed " << seed << " x " << x;
+    }
+
+    // Both barns drawn whole on their ground lines.
+    testing::InstallStandInSprite(BarnDan);
+    testing::InstallStandInSprite(BarnStan);
+    BuildSeeded(seed);
+    EXPECT_TRUE(testing::ShowsSprite(0, b.danGroundY - kBarnRise, BarnDan)) << "seed " << seed;
+    EXPECT_TRUE(testing::ShowsSprite(kMaxX - 50, b.stanGroundY - kBarnRise, BarnStan))
+        << "seed " << seed;
+    Sprites = {};
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RareLandscapes, TerrainCeilingTest,
+    Seeds, TerrainOpenCaseTest,
     ::testing::Values(
-        RareCase{"HillPassesTheTop", [](const ModelFarm& m) { return m.highestRow < 0; }},
-        RareCase{"FarBarnAboveTheTop",
-                 [](const ModelFarm& m) { return std::min(m.danGroundY, m.stanGroundY) < 44; }},
-        RareCase{"LaunchedCowAboveTheTop",
-                 [](const ModelFarm& m) {
-                   const int far = std::min(m.danGroundY, m.stanGroundY);
-                   return far >= 44 && far < 61;
-                 }}),
-    [](const ::testing::TestParamInfo<RareCase>& param) { return std::string(param.param.name); });
+        OpenCase{"HillPassesTheTop",
+                 [](const ModelFarm& m) { return PassesTheTop(m) && !FarBarnAboveTheTop(m); }},
+        OpenCase{"FarBarnAboveTheTop",
+                 [](const ModelFarm& m) { return FarBarnAboveTheTop(m) && !PassesTheTop(m); }},
+        OpenCase{"Both",
+                 [](const ModelFarm& m) { return PassesTheTop(m) && FarBarnAboveTheTop(m); }}),
+    [](const ::testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
+
+// A measurement rather than a check, so off by default: over many seeds,
+// how often the walks leave a landscape open, and that every other landscape
+// comes out exactly as the walks say. Run with --gtest_also_run_disabled_tests;
+// HAYBOP_TERRAIN_SEEDS sets the number of seeds (two million unless told).
+TEST_F(TerrainTest, DISABLED_CountsTheOpenLandscapes) {
+  const char* text = std::getenv("HAYBOP_TERRAIN_SEEDS");
+  const std::uint64_t seeds =
+      text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : 2'000'000;
+  std::uint64_t passesTheTop = 0;
+  std::uint64_t farBarnAbove = 0;
+  std::uint64_t both = 0;
+  std::uint64_t hillsAbove61 = 0;  // the landscapes a ceiling on row 61 would change
+  std::uint64_t definedChanged = 0;
+  // Open landscapes that differ from the walks in more than a lowered far
+  // plateau and ground line.
+  std::uint64_t openChanged = 0;
+  for (std::uint64_t seed = 0; seed < seeds; ++seed) {
+    const ModelFarm written = AsWritten(seed);
+    const bool a = PassesTheTop(written);
+    const bool b = FarBarnAboveTheTop(written);
+    passesTheTop += a;
+    farBarnAbove += b;
+    both += a && b;
+    hillsAbove61 += written.highestRow < 61 && !a && !b;
+    const Built built = BuildSeeded(seed);
+    const std::optional<Tops> tops = ReadLandscape();
+    RandomGenerator lowered(seed);
+    const ModelFarm expected = ModelLandscape(lowered, kBarnRise);
+    const bool same = tops == expected.top && built.danGroundY == expected.danGroundY &&
+                      built.stanGroundY == expected.stanGroundY;
+    if (!a && !b) {
+      definedChanged += !same || expected.top != written.top;
+    } else {
+      openChanged += !same;
+    }
+  }
+  std::cout << "[ terrain ] " << seeds << " seeds: a walk past row 0 in " << passesTheTop
+            << ", the far barn above the top in " << farBarnAbove << " (both in " << both
+            << "); of the others, " << hillsAbove61 << " have hills above row 61 and "
+            << definedChanged << " differ from the walks\n";
+  EXPECT_EQ(definedChanged, 0u);
+  EXPECT_EQ(openChanged, 0u);
+}
 
 // With the artwork loaded: barns on their ground lines, portraits on top.
 TEST(TerrainArtwork, BarnsStandOnTheirGroundLinesUnderThePortraits) {

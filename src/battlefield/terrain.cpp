@@ -15,6 +15,9 @@ constexpr int kHills = 10;
 constexpr int kPlateauWidth = 100;  // home plateau spans columns 0..100 (101 wide)
 constexpr int kMiddleStep = 10;
 constexpr int kBarnAboveGround = 44;
+// No ground line lies above this row, so both barns stand wholly on the
+// screen; the hills themselves may run up to the top edge.
+constexpr int kHighestGroundLine = kBarnAboveGround;
 
 struct Walk {
   int d;  // +1 running right, -1 running left
@@ -28,18 +31,12 @@ struct Walk {
 void Step(Walk& walk, int my) {
   const int dx = walk.d * static_cast<int>(Random(static_cast<unsigned>(walk.w)));
   const int dy = walk.s * static_cast<int>(Random(static_cast<unsigned>(walk.h)));
-  int next = walk.y + dy;
-  // Now and then a climbing walk would run off the top of the screen and
-  // take the far barn with it; instead it slides along the ceiling row.
-  // 61 keeps the far barn (44 rows above its ground) on the screen and the
-  // launch point (50 above) low enough for the cow's 12-row image to show
-  // from its first frame. The random draws stay exactly the same.
-  if (next < kHillTopRow) next = kHillTopRow;
-  // Below the bottom the walk goes on counting, but only the last two rows show.
-  const int top = next < my - 1 ? next : my - 1;
+  walk.y += dy;
+  // Past the bottom or the top the walk goes on counting: below, only the
+  // last two rows show; above, Bar cuts the column at the top edge.
+  const int top = walk.y < my - 1 ? walk.y : my - 1;
   Bar(walk.x, my, walk.x + dx, top);
   walk.x += dx;
-  walk.y = next;
 }
 
 }  // namespace
@@ -98,6 +95,12 @@ FarmLayout BuildFarmsLayout(std::int16_t& danGroundY, std::int16_t& stanGroundY)
     Step(walk, my);
   } while (std::abs(farEnd - walk.x) >= 5);
   if (walk.y > my - 1) walk.y = my - 1;
+  // About once in ten thousand landscapes the second walk ends so high that
+  // the far barn would reach above the screen, where it cannot be drawn at
+  // all. Only then do its plateau and barn stand lower, on the highest ground
+  // line that shows the barn whole; the walk stays as drawn, and no draw
+  // changes, so what follows gets the same numbers.
+  if (walk.y < kHighestGroundLine) walk.y = kHighestGroundLine;
   layout.secondWalkEnd = walk.x;
 
   if (walk.d == 1) {

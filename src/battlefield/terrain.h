@@ -6,10 +6,6 @@
 
 namespace haybop {
 
-// No hill rises above this row, so both barns and the cow at its launch
-// point always stand wholly on the screen.
-inline constexpr int kHillTopRow = 61;
-
 // How one landscape was laid out; the screen holds the rest.
 struct FarmLayout {
   int level = 0;          // barn level: the top row of the home plateau

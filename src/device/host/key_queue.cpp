@@ -3,20 +3,27 @@
 namespace haybop {
 
 bool KeyQueue::Push(const KeyCodes& key) {
-  const auto count = static_cast<std::size_t>(key.count);
-  if (count == 0) return true;
-  if (size_ + count > kCapacity) return false;
-  for (std::size_t i = 0; i < count; ++i) codes_[(head_ + size_ + i) % kCapacity] = key.codes[i];
-  size_ += count;
+  if (key.count <= 0) return true;
+  if (size_ == kCapacity) return false;
+  keys_[(head_ + size_) % kCapacity] = key;
+  ++size_;
   return true;
 }
 
 std::uint8_t KeyQueue::Pop() {
+  if (halfRead_) {
+    halfRead_ = false;
+    return scan_;
+  }
   if (size_ == 0) return 0;
-  const std::uint8_t code = codes_[head_];
+  const KeyCodes key = keys_[head_];
   head_ = (head_ + 1) % kCapacity;
   --size_;
-  return code;
+  if (key.count == 2) {
+    halfRead_ = true;
+    scan_ = key.codes[1];
+  }
+  return key.codes[0];
 }
 
 }  // namespace haybop

@@ -1,6 +1,8 @@
-// The keyboard buffer: PC key codes waiting to be read, in typing order. It
-// holds a bounded number of codes, so a flood of keys cannot grow memory,
-// and it never keeps half of an extended key.
+// The keyboard buffer: keystrokes waiting to be read, in typing order, read
+// back one PC key code at a time. Like the PC's own buffer it holds 15
+// keystrokes (an extended key, 0 and its scan code, is one) and drops what
+// comes while it is full, so a flood of keys can neither grow memory nor
+// keep the game busy answering them long after the flood has stopped.
 #pragma once
 
 #include <array>
@@ -21,20 +23,26 @@ struct KeyCodes {
 
 class KeyQueue {
  public:
-  static constexpr std::size_t kCapacity = 256;
+  static constexpr std::size_t kCapacity = 15;  // keystrokes
 
-  // Adds all the codes or, when they do not all fit, none of them.
+  // Adds the keystroke, or drops it (and says so) when the buffer is full.
+  // A press that gives no codes adds nothing.
   bool Push(const KeyCodes& key);
-  bool Empty() const { return size_ == 0; }
-  std::size_t Size() const { return size_; }
-  // The oldest code (0 when nothing waits).
+  // No code waits, the second half of an extended key included.
+  bool Empty() const { return size_ == 0 && !halfRead_; }
+  // Keystrokes waiting in the buffer.
+  std::size_t Keystrokes() const { return size_; }
+  // The next code (0 when nothing waits). Reading the 0 of an extended key
+  // frees its place; its scan code comes at the next call.
   std::uint8_t Pop();
-  void Clear() { head_ = size_ = 0; }
+  void Clear() { head_ = size_ = 0, halfRead_ = false; }
 
  private:
-  std::array<std::uint8_t, kCapacity> codes_{};
+  std::array<KeyCodes, kCapacity> keys_{};
   std::size_t head_ = 0;
   std::size_t size_ = 0;
+  bool halfRead_ = false;
+  std::uint8_t scan_ = 0;  // what follows the 0 just read
 };
 
 }  // namespace haybop

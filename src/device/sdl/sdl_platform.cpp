@@ -68,6 +68,7 @@ struct SdlPlatform::Impl {
 
   // Keys and console.
   KeyQueue keys;
+  bool dropText = false;  // the last key press's text is said by its codes
   TextConsole console;
 
   // Delay's deadlines and the stamps of tone changes.
@@ -103,16 +104,18 @@ struct SdlPlatform::Impl {
         windowDirty = true;
         break;
       case SDL_KEYDOWN: {
-        const auto scancode = event.key.keysym.scancode;
-        const auto modifiers = static_cast<std::uint16_t>(event.key.keysym.mod);
-        if (IsFullscreenToggle(scancode, modifiers)) {
+        const KeyPress press = TranslateSdlKey(event.key.keysym);
+        // SDL sends a press's text right after the press itself.
+        dropText = press.dropText;
+        if (press.action == HostAction::kToggleFullscreen) {
           if (event.key.repeat == 0) ToggleFullscreen();
           break;
         }
-        keys.Push(TranslateKeyDown(scancode, modifiers));
+        keys.Push(press.codes);
         break;
       }
       case SDL_TEXTINPUT:
+        if (dropText) break;
         TranslateText(event.text.text, [this](std::uint8_t code) {
           keys.Push(KeyCodes{{code, 0}, 1});
         });

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A flood of keys at the launch prompt: every stray key is answered with the
+# error buzz, but the keyboard buffer holds only 15 keystrokes, so once the
+# flood stops the game is through them in under two seconds and F10 is
+# answered. (With a buffer of hundreds it buzzed on for half a minute.)
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb 1024x768
+start_game 120
+window=$(wait_for_window Haybop 20)
+
+wait_still "$window" "the title" 60
+press x
+wait_still "$window" "the options menu" 20
+cp "$E2E_TMP/still.ppm" "$E2E_TMP/menu.ppm"
+# Up from the first line wraps round to Begin: a two-player match.
+press Up Return
+deadline=$((SECONDS + 30))
+while :; do
+  wait_still "$window" "the launch prompt" 30
+  cmp -s "$E2E_TMP/still.ppm" "$E2E_TMP/menu.ppm" || break
+  [ $SECONDS -lt $deadline ] || fail "the match never began"
+done
+
+# 300 letters at once; the field refuses every one of them.
+flood=()
+for i in $(seq 300); do flood+=(x); done
+xdotool key --delay 0 "${flood[@]}"
+# A moment for the buffer to make room for the key that matters.
+sleep 0.3
+press F10
+started=$SECONDS
+deadline=$((SECONDS + 8))
+while [ $SECONDS -lt $deadline ]; do
+  grep -q "Attn : Haybop" "$E2E_TMP/game.out" && break
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the flood"
+  sleep 0.1
+done
+grep -q "Attn : Haybop" "$E2E_TMP/game.out" ||
+  fail "F10 was not answered within 8 s of the flood"
+echo "F10 answered after about $((SECONDS - started)) s"
+press space
+wait_for_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
+echo "PASS"
