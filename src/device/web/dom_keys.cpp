@@ -7,94 +7,78 @@ namespace haybop {
 
 namespace {
 
-KeyCodes Plain(std::uint8_t code) {
-  return KeyCodes{{code, 0}, 1};
-}
-KeyCodes Extended(std::uint8_t scan) {
-  return KeyCodes{{0, scan}, 2};
-}
-
-// The grey cursor block and the keypad with Num Lock off share scan codes.
-constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
-
-struct Named {
-  std::string_view code;
-  KeyCodes codes;
-};
-
-// Keys that give codes whatever the modifiers.
-const std::array<Named, 25> kKeys = {{
-    {"Enter", Plain(13)},
-    {"NumpadEnter", Plain(13)},
-    {"Backspace", Plain(8)},
-    {"Escape", Plain(27)},
-    {"Tab", Plain(9)},
-    {"ArrowUp", Extended(kUp)},
-    {"ArrowDown", Extended(kDown)},
-    {"ArrowLeft", Extended(kLeft)},
-    {"ArrowRight", Extended(kRight)},
-    {"Home", Extended(kHome)},
-    {"End", Extended(kEnd)},
-    {"PageUp", Extended(kPageUp)},
-    {"PageDown", Extended(kPageDown)},
-    {"Insert", Extended(kInsert)},
-    {"Delete", Extended(kDelete)},
-    {"F1", Extended(59)},
-    {"F2", Extended(60)},
-    {"F3", Extended(61)},
-    {"F4", Extended(62)},
-    {"F5", Extended(63)},
-    {"F6", Extended(64)},
-    {"F7", Extended(65)},
-    {"F8", Extended(66)},
-    {"F9", Extended(67)},
-    {"F10", Extended(68)},
+constexpr std::array<std::pair<std::string_view, HostKey>, 36> kByCode = {{
+    {"Enter", HostKey::kEnter},
+    {"Backspace", HostKey::kBackspace},
+    {"Escape", HostKey::kEscape},
+    {"Tab", HostKey::kTab},
+    {"Space", HostKey::kSpace},
+    {"F1", HostKey::kF1},
+    {"F2", HostKey::kF2},
+    {"F3", HostKey::kF3},
+    {"F4", HostKey::kF4},
+    {"F5", HostKey::kF5},
+    {"F6", HostKey::kF6},
+    {"F7", HostKey::kF7},
+    {"F8", HostKey::kF8},
+    {"F9", HostKey::kF9},
+    {"F10", HostKey::kF10},
+    {"F11", HostKey::kF11},
+    {"F12", HostKey::kF12},
+    {"ArrowUp", HostKey::kUp},
+    {"ArrowDown", HostKey::kDown},
+    {"ArrowLeft", HostKey::kLeft},
+    {"ArrowRight", HostKey::kRight},
+    {"Home", HostKey::kHome},
+    {"End", HostKey::kEnd},
+    {"PageUp", HostKey::kPageUp},
+    {"PageDown", HostKey::kPageDown},
+    {"Insert", HostKey::kInsert},
+    {"Delete", HostKey::kDelete},
+    // The keypad's point key, whatever the layout prints on it.
+    {"NumpadDecimal", HostKey::kKeypadDecimal},
+    {"NumpadComma", HostKey::kKeypadDecimal},
+    {"NumpadAdd", HostKey::kKeypadPlus},
+    {"NumpadSubtract", HostKey::kKeypadMinus},
+    {"NumpadMultiply", HostKey::kKeypadMultiply},
+    {"NumpadDivide", HostKey::kKeypadDivide},
+    {"NumpadEnter", HostKey::kKeypadEnter},
+    {"Minus", HostKey::kMinus},
+    {"Equal", HostKey::kEquals},
 }};
 
-// With Num Lock off these keypad keys move the cursor, as on the PC; with
-// it on they type digits and the point, which come as text.
-const std::array<Named, 10> kKeypadNavigation = {{
-    {"Numpad7", Extended(kHome)},
-    {"Numpad8", Extended(kUp)},
-    {"Numpad9", Extended(kPageUp)},
-    {"Numpad4", Extended(kLeft)},
-    {"Numpad6", Extended(kRight)},
-    {"Numpad1", Extended(kEnd)},
-    {"Numpad2", Extended(kDown)},
-    {"Numpad3", Extended(kPageDown)},
-    {"Numpad0", Extended(kInsert)},
-    {"NumpadDecimal", Extended(kDelete)},
-}};
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
 
 }  // namespace
 
-DomKeyPress TranslateDomKey(std::string_view code, DomModifiers modifiers) {
-  DomKeyPress press;
-  if (modifiers.alt && (code == "Enter" || code == "NumpadEnter")) {
-    press.action = DomAction::kToggleFullscreen;
-    press.dropText = true;
-    return press;
+HostKey DomHostKey(std::string_view code, std::string_view key) {
+  // The keypad's digits and the digit row, by place.
+  if (code.size() == 7 && StartsWith(code, "Numpad") && code[6] >= '0' && code[6] <= '9') {
+    return static_cast<HostKey>(static_cast<int>(HostKey::kKeypad0) + (code[6] - '0'));
   }
-  for (const Named& key : kKeys) {
-    if (key.code == code) {
-      press.codes = key.codes;
-      return press;
-    }
+  if (code.size() == 6 && StartsWith(code, "Digit") && code[5] >= '0' && code[5] <= '9') {
+    return DigitKey(code[5] - '0');
   }
-  if (!modifiers.numLock) {
-    for (const Named& key : kKeypadNavigation) {
-      if (key.code == code) {
-        press.codes = key.codes;
-        press.dropText = true;
-        return press;
-      }
-    }
+  for (const auto& [name, hostKey] : kByCode) {
+    if (name == code) return hostKey;
   }
-  return press;
+  if (key.size() == 1) {
+    const char c = key[0];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return LetterKey(c);
+    if (c == '-') return HostKey::kMinus;
+    if (c == '=') return HostKey::kEquals;
+    if (c == '+') return HostKey::kPlus;
+  }
+  // A letter key whose layout prints no Latin letter still has its place.
+  if (code.size() == 4 && StartsWith(code, "Key") && code[3] >= 'A' && code[3] <= 'Z') {
+    return LetterKey(code[3]);
+  }
+  return HostKey::kNone;
 }
 
-std::uint8_t TranslateDomText(std::string_view key, DomModifiers modifiers, bool altGraph) {
+std::uint8_t DomText(std::string_view key, const KeyModifiers& modifiers, bool altGraph) {
   if (key.size() != 1) return 0;  // a named key ("Enter", "Shift") or beyond ASCII
   if ((modifiers.ctrl || modifiers.alt) && !altGraph) return 0;
   const auto byte = static_cast<unsigned char>(key[0]);

@@ -1,35 +1,23 @@
-// Browser key events as PC key codes. A keydown names its physical key by
-// KeyboardEvent.code ("Enter", "Numpad4", "F10" ...); keys that type a
-// character bring it in KeyboardEvent.key, so any layout types what its keys
-// say. Holding a key repeats it, as on the desktop.
+// Browser key events for the shared PC key unit (host/pc_keys). A keydown
+// names its physical key by KeyboardEvent.code ("Enter", "Numpad4", "F10")
+// and what the layout makes of it by KeyboardEvent.key ("a", "4", "ArrowUp").
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "device/host/key_queue.h"
+#include "device/host/pc_keys.h"
 
 namespace haybop {
 
-struct DomModifiers {
-  bool shift = false, ctrl = false, alt = false, numLock = false;
-};
-
-// What the page does with one keydown besides the codes it gives the game.
-enum class DomAction { kNone, kToggleFullscreen };
-
-struct DomKeyPress {
-  KeyCodes codes;  // for the game; empty for keys that type a character
-  DomAction action = DomAction::kNone;
-  bool dropText = false;  // the press's character must not reach the game
-};
-
-// The codes and action of a keydown of the key named code.
-DomKeyPress TranslateDomKey(std::string_view code, DomModifiers modifiers);
+// The key of a keydown. Letters go by what the layout prints on them (its
+// key); the digit row, the keypad and the keys without a character by
+// place (its code), as on the desktop.
+HostKey DomHostKey(std::string_view code, std::string_view key);
 
 // The character a keydown types, as a PC code, or 0 when it types none the
-// game could use: only printable ASCII, never with Ctrl or Alt held (AltGr
-// is a layout's own shift and types as usual).
-std::uint8_t TranslateDomText(std::string_view key, DomModifiers modifiers, bool altGraph);
+// game could use: only printable ASCII, never with Ctrl or Alt held (AltGr,
+// a layout's own shift, types as usual).
+std::uint8_t DomText(std::string_view key, const KeyModifiers& modifiers, bool altGraph);
 
 }  // namespace haybop

@@ -170,9 +170,9 @@ struct WebPlatform::Impl {
     }
   }
 
-  void OnKey(const DomKeyPress& press, std::uint8_t text) {
-    if (press.codes.count > 0) keys.Push(press.codes);
-    if (text != 0 && !press.dropText) keys.Push(KeyCodes{{text, 0}, 1});
+  void OnKey(const KeyCodes& codes, std::uint8_t text) {
+    if (codes.count > 0) keys.Push(codes);
+    if (text != 0) keys.Push(KeyCodes{{text, 0}, 1});
   }
 };
 
@@ -273,19 +273,31 @@ void WebPlatform::Shutdown() {
 // Called by web_platform.js.
 extern "C" {
 
-// A keydown: code is KeyboardEvent.code, key its KeyboardEvent.key. Returns
-// 1 when the game takes the key (the browser's own reaction is then
-// prevented), 2 when it toggles full screen, 0 when it is not the game's.
+// A keydown: code is KeyboardEvent.code, key its KeyboardEvent.key; the bits
+// of modifiers are Shift, Ctrl, Alt, Num Lock and AltGr. Returns what the
+// page does: 0 leave the key to the browser, 1 the game took it (so the
+// browser's own reaction is prevented), 2 toggle full screen, 3 and 4
+// volume down and up, 5 mute or unmute.
 EMSCRIPTEN_KEEPALIVE int hb_key_down(const char* code, const char* key, int modifiers) {
-  using haybop::DomModifiers;
-  const DomModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+  using namespace haybop;
+  const KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
                           (modifiers & 8) != 0};
-  const bool altGraph = (modifiers & 16) != 0;
-  const haybop::DomKeyPress press = haybop::TranslateDomKey(code, mods);
-  const std::uint8_t text = haybop::TranslateDomText(key, mods, altGraph);
-  if (press.action == haybop::DomAction::kToggleFullscreen) return 2;
-  if (haybop::active != nullptr) haybop::active->OnKey(press, text);
-  return press.codes.count > 0 || (text != 0 && !press.dropText) ? 1 : 0;
+  const KeyPress press = TranslateKey(DomHostKey(code, key), mods);
+  switch (press.action) {
+    case HostAction::kToggleFullscreen:
+      return 2;
+    case HostAction::kVolumeDown:
+      return 3;
+    case HostAction::kVolumeUp:
+      return 4;
+    case HostAction::kToggleMute:
+      return 5;
+    case HostAction::kNone:
+      break;
+  }
+  const std::uint8_t text = press.dropText ? 0 : DomText(key, mods, (modifiers & 16) != 0);
+  if (active != nullptr) active->OnKey(press.codes, text);
+  return press.codes.count > 0 || text != 0 ? 1 : 0;
 }
 
 // Where a picture of sourceWidth x sourceHeight goes in a window of

@@ -3,7 +3,7 @@
 // game runs, the waits that hand the browser its thread, and the speaker,
 // which runs in an AudioWorklet off the page's thread.
 mergeInto(LibraryManager.library, {
-  $HB__deps: ['$Asyncify', '$FS', 'hb_key_down', 'hb_fit_picture'],
+  $HB__deps: ['$Asyncify', '$FS', '$HBAudio', 'hb_key_down', 'hb_fit_picture'],
   $HB: {
     ready: false,
     canvas: null,
@@ -66,6 +66,11 @@ mergeInto(LibraryManager.library, {
       if (taken === 2) {
         event.preventDefault();
         if (!event.repeat) HB.toggleFullscreen();
+        return;
+      }
+      if (taken >= 3 && taken <= 5) {
+        event.preventDefault();
+        HBAudio.adjust(taken === 3 ? -1 : taken === 4 ? 1 : 0, event.repeat);
         return;
       }
       if (taken === 1) {
@@ -185,15 +190,32 @@ mergeInto(LibraryManager.library, {
     registerProcessor('haybop-speaker', HaybopSpeaker);
   },
 
-  $HBAudio__deps: ['$HB', '$HBEngine', '$HBProcessor'],
+  $HBAudio__deps: ['$HBEngine', '$HBProcessor'],
   $HBAudio: {
     context: null,
     node: null,
     send: null,      // posts tone changes to the engine
     started: null,   // a promise: true once sound can play
+    gain: null,      // the volume, between the speaker and the output
+    level: 10,       // of 10
+    muted: false,
     offsetUs: 0,
     leadUs: 0,
     lastPostMs: -1e9,
+
+    // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes.
+    adjust: function(step, repeat) {
+      if (step === 0) {
+        if (!repeat) HBAudio.muted = !HBAudio.muted;
+      } else {
+        HBAudio.level = Math.max(0, Math.min(10, HBAudio.level + step));
+        HBAudio.muted = false;
+      }
+      if (HBAudio.gain) {
+        var level = HBAudio.muted ? 0 : HBAudio.level / 10;
+        HBAudio.gain.gain.value = level * level;
+      }
+    },
 
     // Starts the sound; must be called from a key press or a click.
     start: function() {
@@ -215,6 +237,9 @@ mergeInto(LibraryManager.library, {
         return HBAudio.started;
       }
       HBAudio.context = context;
+      HBAudio.gain = context.createGain();
+      HBAudio.gain.connect(context.destination);
+      HBAudio.adjust(1, false);
       context.resume();
       var bytes = FS.readFile('/audio/speaker.wasm');
       var starting = context.audioWorklet ? HBAudio.startWorklet(context, bytes) : HBAudio.startScript(context, bytes);
@@ -238,7 +263,7 @@ mergeInto(LibraryManager.library, {
         return new Promise(function(resolve) {
           node.port.onmessage = function(event) {
             if (event.data !== 'ready') { resolve(false); return; }
-            node.connect(context.destination);
+            node.connect(HBAudio.gain);
             HBAudio.node = node;
             // One block of the worklet, one burst of the device and a margin:
             // a change always reaches the worklet before its sample is made.
@@ -266,7 +291,7 @@ mergeInto(LibraryManager.library, {
             rendered += block.length;
           }
         };
-        node.connect(context.destination);
+        node.connect(HBAudio.gain);
         HBAudio.node = node;
         HBAudio.leadUs = 2 * 1024 / 48000 * 1e6 + (context.baseLatency || 0.01) * 1e6 + 10000;
         HBAudio.send = function(message) {

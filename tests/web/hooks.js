@@ -1,0 +1,102 @@
+// Installed by the tests into the page before its own scripts run
+// (Page.addScriptToEvaluateOnNewDocument); the page itself knows nothing of
+// it. It records what the page hands the browser, in window.haybopTest:
+//   frames, firstFrameMs   pictures put on the canvas, and when the first came
+//   audio                  blocks of the samples sent to the audio output
+// and, where HAYBOP_TEST_HUNDREDTHS is given, stops the time of day there, so
+// a match's landscape and wind are the ones a reference run draws.
+(function () {
+  'use strict';
+  const test = (window.haybopTest = { frames: 0, firstFrameMs: null, audio: [], audioRate: 0 });
+
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (test.firstFrameMs === null) test.firstFrameMs = performance.now();
+    test.frames++;
+    return put.apply(this, args);
+  };
+
+  // Whatever the page connects to the speakers is also heard by a tap that
+  // keeps its samples.
+  if (window.AudioNode) {
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      const result = connect.call(this, target, ...rest);
+      if (target instanceof AudioDestinationNode && !this.haybopTap && !this.haybopTapped) {
+        this.haybopTapped = true;
+        const tap = this.context.createScriptProcessor(4096, 1, 1);
+        tap.haybopTap = true;
+        test.audioRate = this.context.sampleRate;
+        tap.onaudioprocess = (event) => {
+          test.audio.push(new Float32Array(event.inputBuffer.getChannelData(0)));
+          event.outputBuffer.getChannelData(0).fill(0);
+        };
+        connect.call(this, tap);
+        connect.call(tap, target);
+      }
+      return result;
+    };
+  }
+
+  // The samples so far as base64 of 32-bit floats.
+  test.audioBase64 = function () {
+    const total = test.audio.reduce((sum, block) => sum + block.length, 0);
+    const all = new Float32Array(total);
+    let at = 0;
+    for (const block of test.audio) {
+      all.set(block, at);
+      at += block.length;
+    }
+    const bytes = new Uint8Array(all.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+
+  // Reference pictures (base64 of RGBA bytes), decoded once, before the
+  // keys that lead to them, so the checks cost the game's thread little.
+  const references = {};
+  test.reference = function (name, width, height, base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    references[name] = { width, height, bytes };
+  };
+
+  // How the canvas differs from a reference picture.
+  test.compare = function (name) {
+    const { width, height, bytes: want } = references[name];
+    const canvas = document.getElementById('picture');
+    if (!canvas || canvas.hidden) return { ok: false, why: 'no picture on the page' };
+    if (canvas.width !== width || canvas.height !== height) {
+      return { ok: false, why: `the picture is ${canvas.width} x ${canvas.height}, not ${width} x ${height}` };
+    }
+    const got = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    let differ = 0, first = -1;
+    for (let i = 0; i < want.length; i++) {
+      if (got[i] !== want[i]) {
+        if (first < 0) first = i >> 2;
+        differ++;
+        i |= 3;  // on to the next pixel
+      }
+    }
+    if (differ === 0) return { ok: true };
+    return { ok: false, why: `${differ} pixels differ, the first at (${first % width}, ${Math.floor(first / width)})` };
+  };
+
+  if (typeof HAYBOP_TEST_HUNDREDTHS === 'number') {
+    const RealDate = Date;
+    const h = HAYBOP_TEST_HUNDREDTHS;
+    const fixed = new RealDate(2026, 0, 1, Math.floor(h / 360000), Math.floor(h / 6000) % 60,
+                               Math.floor(h / 100) % 60, (h % 100) * 10).getTime();
+    // eslint-disable-next-line no-global-assign
+    Date = class extends RealDate {
+      constructor(...args) {
+        super(...(args.length ? args : [fixed]));
+      }
+      static now() {
+        return fixed;
+      }
+    };
+  }
+})();

@@ -1,0 +1,194 @@
+#!/usr/bin/env node
+// The page in a real browser, as a player meets it: headless Chromium loads
+// the served page, a key on its start card starts the game, and the test
+// types what a player would: I for the instructions, a key, the options
+// menu, a two-player shot of 45 degrees at speed 100, F10, a key. At each
+// step the canvas must hold, pixel for pixel, what the virtual platform
+// draws from the same keys and the same time of day (haybop_webref); the
+// title must also reach the screen crisp at 4:3; the cow must leave its
+// crater; the samples sent to the audio output must open with the title's
+// fanfare; after the exit notice the page must say that the game has ended,
+// and a key there must start the game again.
+//
+// Usage: web_e2e.js <page folder> <haybop_webref> <probe.py> [screenshot.png]
+// Exits 77 (skipped) when no Chromium is installed.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { Browser, findChromium, waitFor } = require('./cdp');
+const { decodePng } = require('./png');
+const { serve } = require('./serve');
+
+const SKIP = 77;
+const WIDTH = 1280, HEIGHT = 960;
+// The time of day the page's clock is held at, and so the match's seed.
+const HUNDREDTHS = 12 * 360000 + 34 * 6000 + 56 * 100 + 78;
+
+const [pageDir, webref, probe, screenshotPath] = process.argv.slice(2);
+if (!pageDir || !webref || !probe) {
+  console.error('usage: web_e2e.js <page folder> <haybop_webref> <probe.py> [screenshot.png]');
+  process.exit(2);
+}
+
+let passed = 0, failed = 0;
+function pass(what) {
+  passed++;
+  console.log(`ok: ${what}`);
+}
+
+// The reference pictures: name -> { width, height, rgba }.
+function drawReferences(work) {
+  const dir = path.join(work, 'reference');
+  fs.mkdirSync(dir);
+  const art = path.join(pageDir, 'art');
+  execFileSync(path.resolve(webref), [String(HUNDREDTHS), dir], { cwd: fs.existsSync(art) ? art : work, stdio: 'inherit' });
+  const pictures = {};
+  for (const line of fs.readFileSync(path.join(dir, 'steps.txt'), 'utf8').trim().split('\n')) {
+    const [name, width, height] = line.split(' ');
+    pictures[name] = { width: Number(width), height: Number(height), rgba: fs.readFileSync(path.join(dir, `${name}.rgba`)) };
+  }
+  return pictures;
+}
+
+// Hands the page the picture a step must end on, before its keys.
+async function expect(page, pictures, name) {
+  const want = pictures[name];
+  await page.evaluate(`haybopTest.reference(${JSON.stringify(name)}, ${want.width}, ${want.height}, ${JSON.stringify(want.rgba.toString('base64'))})`);
+}
+
+async function expectPicture(page, name, seconds) {
+  await waitFor(`the ${name} picture`, seconds, () => page.evaluate(`haybopTest.compare(${JSON.stringify(name)})`));
+  pass(`the ${name} picture, pixel for pixel`);
+}
+
+// Types the keys of one step and waits for the picture it ends on.
+async function step(page, pictures, name, seconds, ...keys) {
+  await expect(page, pictures, name);
+  await page.type(...keys);
+  await expectPicture(page, name, seconds);
+}
+
+// The picture on the screen: at 4:3, centred in the window as far as the
+// corner button lets it, every game pixel's centre showing its colour.
+async function expectOnScreen(page, want) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height }; })()`);
+  const ratio = box.width / box.height;
+  if (Math.abs(ratio - 4 / 3) > 0.01) throw new Error(`the picture is ${box.width} x ${box.height}, not 4:3`);
+  if (box.width < WIDTH * 0.9 && box.height < HEIGHT * 0.9) throw new Error(`the picture (${box.width} x ${box.height}) does not fill the window`);
+  if (Math.abs(box.x + box.width / 2 - WIDTH / 2) > 1) throw new Error(`the picture is not centred: ${JSON.stringify(box)}`);
+  const shot = decodePng(await page.screenshot());
+  let differ = 0, first = null;
+  for (let gy = 0; gy < want.height; gy++) {
+    for (let gx = 0; gx < want.width; gx++) {
+      const sx = Math.floor(box.x + (gx + 0.5) * box.width / want.width);
+      const sy = Math.floor(box.y + (gy + 0.5) * box.height / want.height);
+      const s = (sy * shot.width + sx) * 4, w = (gy * want.width + gx) * 4;
+      if (shot.rgba[s] !== want.rgba[w] || shot.rgba[s + 1] !== want.rgba[w + 1] || shot.rgba[s + 2] !== want.rgba[w + 2]) {
+        differ++;
+        if (first === null) first = `(${gx}, ${gy})`;
+      }
+    }
+  }
+  if (differ) throw new Error(`on the screen ${differ} game pixels show another colour, the first at ${first}`);
+  pass(`the title on the screen at 4:3 (${box.width} x ${box.height} in ${WIDTH} x ${HEIGHT}), crisp`);
+}
+
+// A crater: hills (index 10's colour) of one picture turned to sky (index 1's) in the other.
+function expectCrater(before, after, sky, hills) {
+  let turned = 0;
+  for (let i = 0; i < before.rgba.length; i += 4) {
+    if (before.rgba.readUInt32LE(i) === hills && after.rgba.readUInt32LE(i) === sky) turned++;
+  }
+  if (turned < 20) throw new Error(`the shot turned only ${turned} pixels of hills into sky`);
+  pass(`the cow left a crater of ${turned} pixels where the game's rules put it`);
+}
+
+async function expectCard(page, kind, seconds) {
+  await waitFor(`the ${kind} card`, seconds, () => page.evaluate(`(() => { const c = document.getElementById('card');
+    return { ok: !c.hidden && c.className === ${JSON.stringify(kind)}, why: 'the card shows ' + (c.hidden ? 'nothing' : c.className) }; })()`));
+}
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIP: no Chromium found (scripts/deps web installs Debian\'s chromium; HAYBOP_CHROMIUM names another)');
+    return SKIP;
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'haybop-web-'));
+  const pictures = drawReferences(work);
+  const server = await serve(pageDir);
+  const browser = Browser.launch(chromium, { width: WIDTH, height: HEIGHT });
+  let page;
+  try {
+    page = await browser.newPage();
+    await page.send('Page.enable');
+    await page.send('Runtime.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+    const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `var HAYBOP_TEST_HUNDREDTHS = ${HUNDREDTHS};\n${hooks}` });
+    await page.send('Page.navigate', { url: `${server.url}haybop.html` });
+
+    await expectCard(page, 'start', 30);
+    pass('the start card');
+    await step(page, pictures, 'title', 30, ' ');
+    await expectOnScreen(page, pictures.title);
+    if (screenshotPath) fs.writeFileSync(screenshotPath, await page.screenshot());
+
+    await step(page, pictures, 'instructions', 15, 'i');
+    await step(page, pictures, 'menu', 15, 'x');
+    await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
+    await step(page, pictures, 'dan-speed', 15, '4', '5', 'Enter');
+    await step(page, pictures, 'stan-angle', 60, '1', '0', '0', 'Enter');
+    const sky = pictures.title.rgba.readUInt32LE((100 + 180 * 640) * 4);  // open sky left of the letters
+    const hills = pictures['dan-speed'].rgba.readUInt32LE((320 + 349 * 640) * 4);  // the bottom row is hills
+    expectCrater(pictures['dan-speed'], pictures['stan-angle'], sky, hills);
+
+    // The title's fanfare, from what the page sent to the audio output.
+    const audio = await page.evaluate('({ rate: haybopTest.audioRate, samples: haybopTest.audioBase64() })');
+    if (audio.rate !== 48000) throw new Error(`the audio output runs at ${audio.rate} Hz, not 48000`);
+    const recording = path.join(work, 'audio.f32');
+    fs.writeFileSync(recording, Buffer.from(audio.samples, 'base64'));
+    if (process.env.HAYBOP_KEEP_AUDIO) fs.copyFileSync(recording, process.env.HAYBOP_KEEP_AUDIO);
+    try {
+      execFileSync('python3', [probe, 'fanfare', recording, 'f32', '48000'], { stdio: 'pipe' });
+    } catch (error) {
+      throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr}`);
+    }
+    pass('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output');
+
+    await step(page, pictures, 'console', 15, 'F10');
+    if (!page.console.some((line) => line.includes('Attn : Haybop'))) throw new Error('the exit notice did not reach the console');
+    await page.press(' ');
+    await expectCard(page, 'ended', 15);
+    const hidden = await page.evaluate("document.getElementById('picture').hidden");
+    if (!hidden) throw new Error('the picture stayed on the page after the game ended');
+    pass('F10, the exit notice, a key and the page that says the game has ended');
+
+    await step(page, pictures, 'title', 30, ' ');
+    pass('a key on that page starts the game again');
+    if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
+  } catch (error) {
+    failed++;
+    console.error(`FAIL: ${error.message}`);
+    if (page) {
+      fs.writeFileSync(path.join(os.tmpdir(), 'haybop-web-failure.png'), await page.screenshot().catch(() => Buffer.alloc(0)));
+      console.error(`(the page at the failure: ${path.join(os.tmpdir(), 'haybop-web-failure.png')})`);
+      if (page.console.length) console.error(`--- the page's console\n${page.console.join('\n')}`);
+      if (page.errors.length) console.error(`--- the page's errors\n${page.errors.join('\n')}`);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (error) => {
+  console.error(error);
+  process.exit(1);
+});
