@@ -19,7 +19,7 @@ const os = require('os');
 const path = require('path');
 const { Browser, findChromium, waitFor } = require('./cdp');
 const { decodePng } = require('./png');
-const { serve } = require('./serve');
+const { serve } = require('../../scripts/serve');
 
 const SKIP = 77;
 const WIDTH = 1280, HEIGHT = 960;
@@ -42,8 +42,9 @@ function pass(what) {
 function drawReferences(work) {
   const dir = path.join(work, 'reference');
   fs.mkdirSync(dir);
-  const art = path.join(pageDir, 'art');
-  execFileSync(path.resolve(webref), [String(HUNDREDTHS), dir], { cwd: fs.existsSync(art) ? art : work, stdio: 'inherit' });
+  // Run where no artwork files lie, it draws with its built-in copy, made
+  // from the same sources as the files the page embeds.
+  execFileSync(path.resolve(webref), [String(HUNDREDTHS), dir], { cwd: work, stdio: 'inherit' });
   const pictures = {};
   for (const line of fs.readFileSync(path.join(dir, 'steps.txt'), 'utf8').trim().split('\n')) {
     const [name, width, height] = line.split(' ');
