@@ -1,6 +1,7 @@
 // Installed by the tests into the page before its own scripts run
 // (Page.addScriptToEvaluateOnNewDocument); the page itself knows nothing of
 // it. It records what the page hands the browser, in window.haybopTest:
+//   keys                   every keydown, and whether the page prevented it
 //   frames, firstFrameMs   pictures put on the canvas, and when the first came
 //   audio                  blocks of the samples sent to the audio output
 // and, where HAYBOP_TEST_HUNDREDTHS is given, stops the time of day there, so
@@ -8,6 +9,23 @@
 (function () {
   'use strict';
   const test = (window.haybopTest = { frames: 0, firstFrameMs: null, audio: [], audioRate: 0 });
+
+  // When the start card first asks for a key, and when a key came.
+  test.cardMs = null;
+  test.keyMs = null;
+  new MutationObserver(() => {
+    const card = document.getElementById('card');
+    if (test.cardMs === null && card && card.className === 'start' && !card.hidden) test.cardMs = performance.now();
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
+  window.addEventListener('keydown', () => {
+    if (test.keyMs === null) test.keyMs = performance.now();
+  }, true);
+  // Each keydown once the page has had it: whether the browser's own
+  // reaction to it was prevented.
+  test.keys = [];
+  window.addEventListener('keydown', (event) => {
+    test.keys.push({ code: event.code, alt: event.altKey, prevented: event.defaultPrevented });
+  });
 
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {

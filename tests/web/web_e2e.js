@@ -20,6 +20,7 @@ const path = require('path');
 const { Browser, findChromium, waitFor } = require('./cdp');
 const { decodePng } = require('./png');
 const { serve } = require('../../scripts/serve');
+const { drawReferences, openPage, expectCard, step, recordedAudio } = require('./session');
 
 const SKIP = 77;
 const WIDTH = 1280, HEIGHT = 960;
@@ -36,39 +37,6 @@ let passed = 0, failed = 0;
 function pass(what) {
   passed++;
   console.log(`ok: ${what}`);
-}
-
-// The reference pictures: name -> { width, height, rgba }.
-function drawReferences(work) {
-  const dir = path.join(work, 'reference');
-  fs.mkdirSync(dir);
-  // Run where no artwork files lie, it draws with its built-in copy, made
-  // from the same sources as the files the page embeds.
-  execFileSync(path.resolve(webref), [String(HUNDREDTHS), dir], { cwd: work, stdio: 'inherit' });
-  const pictures = {};
-  for (const line of fs.readFileSync(path.join(dir, 'steps.txt'), 'utf8').trim().split('\n')) {
-    const [name, width, height] = line.split(' ');
-    pictures[name] = { width: Number(width), height: Number(height), rgba: fs.readFileSync(path.join(dir, `${name}.rgba`)) };
-  }
-  return pictures;
-}
-
-// Hands the page the picture a step must end on, before its keys.
-async function expect(page, pictures, name) {
-  const want = pictures[name];
-  await page.evaluate(`haybopTest.reference(${JSON.stringify(name)}, ${want.width}, ${want.height}, ${JSON.stringify(want.rgba.toString('base64'))})`);
-}
-
-async function expectPicture(page, name, seconds) {
-  await waitFor(`the ${name} picture`, seconds, () => page.evaluate(`haybopTest.compare(${JSON.stringify(name)})`));
-  pass(`the ${name} picture, pixel for pixel`);
-}
-
-// Types the keys of one step and waits for the picture it ends on.
-async function step(page, pictures, name, seconds, ...keys) {
-  await expect(page, pictures, name);
-  await page.type(...keys);
-  await expectPicture(page, name, seconds);
 }
 
 // The picture on the screen: at 4:3, centred in the window as far as the
@@ -107,11 +75,6 @@ function expectCrater(before, after, sky, hills) {
   pass(`the cow left a crater of ${turned} pixels where the game's rules put it`);
 }
 
-async function expectCard(page, kind, seconds) {
-  await waitFor(`the ${kind} card`, seconds, () => page.evaluate(`(() => { const c = document.getElementById('card');
-    return { ok: !c.hidden && c.className === ${JSON.stringify(kind)}, why: 'the card shows ' + (c.hidden ? 'nothing' : c.className) }; })()`));
-}
-
 async function main() {
   const chromium = findChromium();
   if (!chromium) {
@@ -119,39 +82,47 @@ async function main() {
     return SKIP;
   }
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'haybop-web-'));
-  const pictures = drawReferences(work);
+  const { pictures } = drawReferences(webref, HUNDREDTHS, work);
   const server = await serve(pageDir);
   const browser = Browser.launch(chromium, { width: WIDTH, height: HEIGHT });
   let page;
   try {
-    page = await browser.newPage();
-    await page.send('Page.enable');
-    await page.send('Runtime.enable');
-    await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
-    const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `var HAYBOP_TEST_HUNDREDTHS = ${HUNDREDTHS};\n${hooks}` });
-    await page.send('Page.navigate', { url: `${server.url}haybop.html` });
-
+    page = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS, { width: WIDTH, height: HEIGHT });
     await expectCard(page, 'start', 30);
     pass('the start card');
     await step(page, pictures, 'title', 30, ' ');
+    pass('the title picture, pixel for pixel');
     await expectOnScreen(page, pictures.title);
+    const artwork = page.console.filter((line) => /FARM\.(SHP|PAL)/.test(line));
+    if (artwork.length) throw new Error(`the page did not read its artwork files: ${artwork.join('; ')}`);
     if (screenshotPath) fs.writeFileSync(screenshotPath, await page.screenshot());
 
     await step(page, pictures, 'instructions', 15, 'i');
+    pass('the instructions picture, pixel for pixel');
     await step(page, pictures, 'menu', 15, 'x');
+    pass('the menu picture, pixel for pixel');
+    // Alt+Enter: full screen and back, and the menu does not see the Enter.
+    for (const want of [true, false]) {
+      await page.press('Enter', 1);
+      await waitFor(`full screen ${want ? 'on' : 'off'}`, 10, () => page.evaluate(`!!document.fullscreenElement === ${want}`));
+    }
+    await step(page, pictures, 'menu', 15);
+    pass('Alt+Enter toggles full screen, and the game never sees it');
     await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
+    pass('the dan-angle picture, pixel for pixel');
     await step(page, pictures, 'dan-speed', 15, '4', '5', 'Enter');
+    pass('the dan-speed picture, pixel for pixel');
     await step(page, pictures, 'stan-angle', 60, '1', '0', '0', 'Enter');
+    pass('the stan-angle picture, pixel for pixel');
     const sky = pictures.title.rgba.readUInt32LE((100 + 180 * 640) * 4);  // open sky left of the letters
     const hills = pictures['dan-speed'].rgba.readUInt32LE((320 + 349 * 640) * 4);  // the bottom row is hills
     expectCrater(pictures['dan-speed'], pictures['stan-angle'], sky, hills);
 
     // The title's fanfare, from what the page sent to the audio output.
-    const audio = await page.evaluate('({ rate: haybopTest.audioRate, samples: haybopTest.audioBase64() })');
+    const audio = await recordedAudio(page);
     if (audio.rate !== 48000) throw new Error(`the audio output runs at ${audio.rate} Hz, not 48000`);
     const recording = path.join(work, 'audio.f32');
-    fs.writeFileSync(recording, Buffer.from(audio.samples, 'base64'));
+    fs.writeFileSync(recording, audio.samples);
     if (process.env.HAYBOP_KEEP_AUDIO) fs.copyFileSync(recording, process.env.HAYBOP_KEEP_AUDIO);
     try {
       execFileSync('python3', [probe, 'fanfare', recording, 'f32', '48000'], { stdio: 'pipe' });
@@ -161,7 +132,12 @@ async function main() {
     pass('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output');
 
     await step(page, pictures, 'console', 15, 'F10');
+    pass('the console picture, pixel for pixel');
     if (!page.console.some((line) => line.includes('Attn : Haybop'))) throw new Error('the exit notice did not reach the console');
+    const keys = await page.evaluate('haybopTest.keys');
+    const free = keys.filter((key) => !key.prevented);
+    if (free.length) throw new Error(`the browser also reacted to ${free.map((key) => key.code).join(', ')}`);
+    pass(`the browser's own reaction was prevented for all ${keys.length} keys the game took`);
     await page.press(' ');
     await expectCard(page, 'ended', 15);
     const hidden = await page.evaluate("document.getElementById('picture').hidden");
@@ -169,7 +145,7 @@ async function main() {
     pass('F10, the exit notice, a key and the page that says the game has ended');
 
     await step(page, pictures, 'title', 30, ' ');
-    pass('a key on that page starts the game again');
+    pass('a key on that page starts the game again, up to its title');
     if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
   } catch (error) {
     failed++;

@@ -3,7 +3,10 @@
 // test's keys, up to each point where it waits for the next one.
 // Usage: haybop_webref <hundredths of the day> <folder>
 // Writes <step>.rgba (the picture's bytes R, G, B, A, row by row, as a canvas
-// holds them) and steps.txt (one line a step: name, width, height).
+// holds them), steps.txt (one line a step: name, width, height) and
+// flight.txt: how long the shot's cow flies on the game's timeline, from its
+// first tone to the silence after its last frame, in milliseconds.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/host/console_view.h"
@@ -55,6 +59,21 @@ std::vector<Step> Steps() {
 
 std::uint32_t ToCanvas(std::uint32_t argb) {
   return (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);
+}
+
+// The flight's tone follows the cow frame by frame with no silence in
+// between: the longest unbroken run of tones after the launch.
+std::uint64_t FlightMs(const std::vector<VirtualPlatform::ToneEvent>& tones,
+                       std::uint64_t launchMs) {
+  std::uint64_t longest = 0;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    if (tones[i].timeMs < launchMs || tones[i].hz == 0) continue;
+    std::size_t j = i;
+    while (j < tones.size() && tones[j].hz != 0) ++j;
+    if (j < tones.size()) longest = std::max(longest, tones[j].timeMs - tones[i].timeMs);
+    i = j;
+  }
+  return longest;
 }
 
 bool Write(const std::string& path, std::span<const std::uint32_t> pixels) {
@@ -122,6 +141,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     list << step.name << ' ' << width << ' ' << height << '\n';
+    if (std::string_view(step.name) == "stan-angle") {
+      std::ofstream(dir + "/flight.txt") << FlightMs(vp.Tones(), at - 1000) << '\n';
+    }
   }
   return list ? 0 : 1;
 }
