@@ -4,11 +4,12 @@
 //   keys                   every keydown, and whether the page prevented it
 //   frames, firstFrameMs   pictures put on the canvas, and when the first came
 //   audio                  blocks of the samples sent to the audio output
-// and, where HAYBOP_TEST_HUNDREDTHS is given, stops the time of day there, so
+// (HAYBOP_TEST_NO_AUDIO leaves audio out), and, where HAYBOP_TEST_HUNDREDTHS
+// is given, stops the time of day there, so
 // a match's landscape and wind are the ones a reference run draws.
 (function () {
   'use strict';
-  const test = (window.haybopTest = { frames: 0, firstFrameMs: null, audio: [], audioRate: 0 });
+  const test = (window.haybopTest = { frames: 0, firstFrameMs: null, lastFrameMs: null, audio: [], audioRate: 0 });
 
   // When the start card first asks for a key, and when a key came.
   test.cardMs = null;
@@ -29,14 +30,16 @@
 
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (test.firstFrameMs === null) test.firstFrameMs = performance.now();
+    const now = performance.now();
+    if (test.firstFrameMs === null) test.firstFrameMs = now;
+    test.lastFrameMs = now;
     test.frames++;
     return put.apply(this, args);
   };
 
   // Whatever the page connects to the speakers is also heard by a tap that
-  // keeps its samples.
-  if (window.AudioNode) {
+  // keeps its samples (it runs on the page's thread: not while measuring it).
+  if (window.AudioNode && !(typeof HAYBOP_TEST_NO_AUDIO === 'boolean' && HAYBOP_TEST_NO_AUDIO)) {
     const connect = AudioNode.prototype.connect;
     AudioNode.prototype.connect = function (target, ...rest) {
       const result = connect.call(this, target, ...rest);
@@ -81,9 +84,11 @@
     references[name] = { width, height, bytes };
   };
 
-  // How the canvas differs from a reference picture.
+  // How the canvas differs from a reference picture. A picture still being
+  // drawn is not read: reading it costs the game's thread a few milliseconds.
   test.compare = function (name) {
     const { width, height, bytes: want } = references[name];
+    if (test.lastFrameMs === null || performance.now() - test.lastFrameMs < 250) return { ok: false, why: 'the picture is still changing' };
     const canvas = document.getElementById('picture');
     if (!canvas || canvas.hidden) return { ok: false, why: 'no picture on the page' };
     if (canvas.width !== width || canvas.height !== height) {

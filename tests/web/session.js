@@ -6,8 +6,8 @@ const fs = require('fs');
 const path = require('path');
 const { waitFor } = require('./cdp');
 
-// The reference pictures haybop_webref draws for a time of day, and the
-// flight's length on the game's timeline: { pictures, flightMs }.
+// The reference pictures haybop_webref draws for a time of day, and how long
+// the shot sounds on the game's timeline: { pictures, shotMs }.
 function drawReferences(webref, hundredths, work) {
   const dir = path.join(work, 'reference');
   fs.mkdirSync(dir, { recursive: true });
@@ -19,20 +19,22 @@ function drawReferences(webref, hundredths, work) {
     const [name, width, height] = line.split(' ');
     pictures[name] = { width: Number(width), height: Number(height), rgba: fs.readFileSync(path.join(dir, `${name}.rgba`)) };
   }
-  const flightMs = Number(fs.readFileSync(path.join(dir, 'flight.txt'), 'utf8'));
-  return { pictures, flightMs };
+  const shotMs = Number(fs.readFileSync(path.join(dir, 'shot.txt'), 'utf8'));
+  return { pictures, shotMs };
 }
 
 // A page of the browser with the hooks in it, the time of day held at
 // hundredths, on its way to url.
-async function openPage(browser, url, hundredths, { width, height }) {
+async function openPage(browser, url, hundredths, { width, height, audio = true }) {
   const page = await browser.newPage();
   await page.send('Page.enable');
   await page.send('Runtime.enable');
   await page.send('Performance.enable');
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');
-  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `var HAYBOP_TEST_HUNDREDTHS = ${hundredths};\n${hooks}` });
+  await page.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `var HAYBOP_TEST_HUNDREDTHS = ${hundredths};\nvar HAYBOP_TEST_NO_AUDIO = ${!audio};\n${hooks}`,
+  });
   await page.send('Page.navigate', { url });
   return page;
 }

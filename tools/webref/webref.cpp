@@ -4,8 +4,8 @@
 // Usage: haybop_webref <hundredths of the day> <folder>
 // Writes <step>.rgba (the picture's bytes R, G, B, A, row by row, as a canvas
 // holds them), steps.txt (one line a step: name, width, height) and
-// flight.txt: how long the shot's cow flies on the game's timeline, from its
-// first tone to the silence after its last frame, in milliseconds.
+// shot.txt: how long the shot sounds on the game's timeline, from the cow's
+// first tone to the silence after its blast, in milliseconds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -62,14 +62,18 @@ std::uint32_t ToCanvas(std::uint32_t argb) {
 }
 
 // The flight's tone follows the cow frame by frame with no silence in
-// between: the longest unbroken run of tones after the launch.
-std::uint64_t FlightMs(const std::vector<VirtualPlatform::ToneEvent>& tones,
-                       std::uint64_t launchMs) {
+// between, and its blast's crackle follows at once: the longest run of tones
+// after the launch, where a silence that lasts no time (a tone at the same
+// moment) does not end it.
+std::uint64_t ShotMs(const std::vector<VirtualPlatform::ToneEvent>& tones, std::uint64_t launchMs) {
   std::uint64_t longest = 0;
   for (std::size_t i = 0; i < tones.size(); ++i) {
     if (tones[i].timeMs < launchMs || tones[i].hz == 0) continue;
     std::size_t j = i;
-    while (j < tones.size() && tones[j].hz != 0) ++j;
+    while (j < tones.size() &&
+           (tones[j].hz != 0 || (j + 1 < tones.size() && tones[j + 1].timeMs == tones[j].timeMs))) {
+      ++j;
+    }
     if (j < tones.size()) longest = std::max(longest, tones[j].timeMs - tones[i].timeMs);
     i = j;
   }
@@ -142,7 +146,7 @@ int main(int argc, char** argv) {
     }
     list << step.name << ' ' << width << ' ' << height << '\n';
     if (std::string_view(step.name) == "stan-angle") {
-      std::ofstream(dir + "/flight.txt") << FlightMs(vp.Tones(), at - 1000) << '\n';
+      std::ofstream(dir + "/shot.txt") << ShotMs(vp.Tones(), at - 1000) << '\n';
     }
   }
   return list ? 0 : 1;

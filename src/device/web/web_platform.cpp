@@ -41,6 +41,13 @@ constexpr std::int64_t kRunUs = 8000;
 // Waits shorter than this are finished by yielding rather than by a timer,
 // whose resolution is about a millisecond.
 constexpr std::int64_t kTimerSlackUs = 1200;
+// A present takes a millisecond or two (the page through the palette, then
+// onto the canvas); it happens in a delay only with this much of it left,
+// so it never makes the game late for the next tone or frame.
+constexpr std::int64_t kPresentRoomUs = 2500;
+// While delays come this close together the game is animating, and presents
+// are left to the delays, which know how much time they have.
+constexpr std::int64_t kAnimatingUs = 50000;
 // PC text blinks every 32 frames of 70 Hz.
 constexpr std::int64_t kBlinkUs = 457000;
 
@@ -75,6 +82,7 @@ struct WebPlatform::Impl {
   bool maybeDrawn = true;
   std::int64_t lastPresentUs = -1000000000;
   std::int64_t lastYieldUs = 0;
+  std::int64_t lastDelayUs = -1000000000;  // when the last delay ended
 
   KeyQueue keys;
   TextConsole console;
@@ -203,7 +211,7 @@ void WebPlatform::CloseGraphics() {
 
 bool WebPlatform::KeyPressed() {
   impl_->maybeDrawn = true;
-  impl_->PresentIfDue();
+  if (NowUs() - impl_->lastDelayUs > kAnimatingUs) impl_->PresentIfDue();
   impl_->YieldIfLong();
   return !impl_->keys.Empty();
 }
@@ -232,14 +240,21 @@ void WebPlatform::Delay(unsigned ms) {
   p.maybeDrawn = true;
   const std::int64_t deadline = p.clock.Deadline(NowUs(), ms);
   for (;;) {
-    p.PresentIfDue();
-    const std::int64_t now = NowUs();
+    std::int64_t now = NowUs();
+    if (deadline - now > kPresentRoomUs) {
+      p.PresentIfDue();
+      now = NowUs();
+    }
     if (now >= deadline) break;
     std::int64_t until = deadline;
-    if (p.MayChange()) until = std::min(until, std::max(p.NextPresentUs(), now));
+    // Woken for a frame that falls due while there is still room to show it.
+    if (p.MayChange() && p.NextPresentUs() < deadline - kPresentRoomUs) {
+      until = std::max(p.NextPresentUs(), now);
+    }
     p.WaitUntil(until);
   }
   p.YieldIfLong();
+  p.lastDelayUs = NowUs();
 }
 
 std::uint32_t WebPlatform::HundredthsOfDay() {

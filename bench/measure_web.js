@@ -1,0 +1,145 @@
+#!/usr/bin/env node
+// Figures of the web page in headless Chromium, served from 127.0.0.1:
+//   - the page's size: haybop.wasm and haybop.js, raw and gzipped
+//   - from navigation to the start card, and from its key to the title's
+//     first frame (the key sent as soon as the card asks), best and median
+//   - the page's main-thread busy time while the game waits for a key
+//     (DevTools Performance.getMetrics, TaskDuration), at the title and at
+//     the launch prompt
+//   - how long a shot of 45 degrees at speed 100 sounds, its flight and the
+//     blast that follows at once, from the samples the page sent to its
+//     output, against the game's own timeline (haybop_webref)
+// It reports; it does not judge.
+//
+// Usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan>
+//   HAYBOP_MEASURE_STARTS   loads to time (default 5)
+//   HAYBOP_MEASURE_SECONDS  seconds of each busy-time reading (default 10)
+//   HAYBOP_FIXED_TIME       the time of day the page's clock is held at, in
+//                           seconds (default 45296, 12:34:56), so the shot's
+//                           landscape is the desktop measurement's too
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { Browser, findChromium, waitFor } = require('../tests/web/cdp');
+const { drawReferences, openPage, expectCard, step, recordedAudio } = require('../tests/web/session');
+const { serve } = require('../scripts/serve');
+
+const [pageDir, webref, audioScan] = process.argv.slice(2);
+if (!pageDir || !webref || !audioScan) {
+  console.error('usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan>');
+  process.exit(2);
+}
+const starts = Number(process.env.HAYBOP_MEASURE_STARTS || 5);
+const seconds = Number(process.env.HAYBOP_MEASURE_SECONDS || 10);
+const hundredths = Number(process.env.HAYBOP_FIXED_TIME || 45296) * 100;
+const size = { width: 1280, height: 960 };
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const best = (values) => Math.min(...values);
+const ms = (value) => `${value.toFixed(0)} ms`;
+
+function pageSize() {
+  let total = 0;
+  for (const name of ['haybop.wasm', 'haybop.js', 'haybop.html']) {
+    const data = fs.readFileSync(path.join(pageDir, name));
+    const packed = zlib.gzipSync(data, { level: 9 }).length;
+    if (name !== 'haybop.html') total += packed;
+    console.log(`${name}: ${(data.length / 1024).toFixed(1)} KB, gzipped ${(packed / 1024).toFixed(1)} KB`);
+  }
+  console.log(`haybop.wasm + haybop.js gzipped: ${(total / 1024).toFixed(1)} KB`);
+}
+
+async function metric(page, name) {
+  const { metrics } = await page.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === name).value;
+}
+
+// Main-thread busy time over the reading, in per cent of the wall time.
+async function busy(page) {
+  const t0 = await metric(page, 'TaskDuration'), w0 = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const t1 = await metric(page, 'TaskDuration'), w1 = Date.now();
+  return (100 * (t1 - t0)) / ((w1 - w0) / 1000);
+}
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('no Chromium found: the page is not measured (scripts/deps test installs it)');
+    return 0;
+  }
+  pageSize();
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'haybop-measure-web-'));
+  const { pictures, shotMs } = drawReferences(webref, hundredths, work);
+  const server = await serve(pageDir);
+  const url = `${server.url}haybop.html`;
+  try {
+    // Each load in a new browser, so nothing is cached from the one before.
+    const card = [], toFrame = [], total = [];
+    for (let run = 0; run < starts; run++) {
+      const browser = Browser.launch(chromium, size);
+      try {
+        const page = await openPage(browser, url, hundredths, size);
+        await waitFor('the start card', 30, () => page.evaluate('haybopTest.cardMs !== null'));
+        await page.press(' ');
+        const t = await waitFor('the first frame', 30, () => page.evaluate(
+          'haybopTest.firstFrameMs !== null && { card: haybopTest.cardMs, key: haybopTest.keyMs, frame: haybopTest.firstFrameMs }'));
+        card.push(t.card);
+        toFrame.push(t.frame - t.key);
+        total.push(t.frame);
+      } finally {
+        await browser.close();
+      }
+    }
+    console.log(`navigation to the start card:        best ${ms(best(card))}, median ${ms(median(card))} (${starts} loads)`);
+    console.log(`its key to the title's first frame:   best ${ms(best(toFrame))}, median ${ms(median(toFrame))}`);
+    console.log(`navigation to the title's first frame: best ${ms(best(total))}, median ${ms(median(total))} (the key sent as soon as the card asked)`);
+
+    // The waits, without the test's audio tap, which would run on the page's thread.
+    let browser = Browser.launch(chromium, size);
+    try {
+      const page = await openPage(browser, url, hundredths, { ...size, audio: false });
+      await expectCard(page, 'start', 30);
+      await step(page, pictures, 'title', 30, ' ');
+      console.log(`main thread busy while the title waits:  ${(await busy(page)).toFixed(2)} % over ${seconds} s`);
+      await step(page, pictures, 'menu', 15, 'x');
+      await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
+      console.log(`main thread busy while the prompt waits: ${(await busy(page)).toFixed(2)} % over ${seconds} s`);
+    } finally {
+      await browser.close();
+    }
+
+    browser = Browser.launch(chromium, size);
+    try {
+      const page = await openPage(browser, url, hundredths, size);
+      await expectCard(page, 'start', 30);
+      await step(page, pictures, 'title', 30, ' ');
+      await step(page, pictures, 'menu', 15, 'x');
+      await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
+      await step(page, pictures, 'dan-speed', 15, '4', '5', 'Enter');
+      await step(page, pictures, 'stan-angle', 60, '1', '0', '0', 'Enter');
+      const audio = await recordedAudio(page);
+      const recording = path.join(work, 'audio.f32');
+      fs.writeFileSync(recording, audio.samples);
+      const scan = execFileSync(audioScan, [recording], { encoding: 'utf8' });
+      const lengths = [...scan.matchAll(/^tone at [\d.]+ length [\d.]+ samples \(([\d.]+) ms\)/gm)].map((m) => Number(m[1]));
+      const flown = Math.max(...lengths);
+      console.log(`a shot of 45 degrees at speed 100, its flight and blast: ${flown.toFixed(1)} ms as sent to the output, ` +
+                  `${shotMs} ms on the game's timeline (ratio ${(flown / shotMs).toFixed(4)})`);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  return 0;
+}
+
+main().then((code) => process.exit(code), (error) => {
+  console.error(error);
+  process.exit(1);
+});
