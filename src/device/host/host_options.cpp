@@ -12,7 +12,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  --fullscreen  start full screen\n"
     "  --window      start in a window\n"
-    "  --volume N    the sound's volume, 0 to 100 (100 unless changed); unmutes\n"
+    "  --volume N    play the sound at volume N, 0 to 100, and not muted\n"
     "  --mute        start with the sound muted\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
