@@ -61,12 +61,17 @@ std::string ErrnoText(int error) {
   return std::strerror(error);
 }
 
+std::string CannotRead(const std::string& path, int error) {
+  return path + ": cannot read it (" + ErrnoText(error) + ")";
+}
+
 // Creates each missing folder of an absolute path, mode 0700.
 std::optional<std::string> MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string prefix = folder.substr(0, slash);
     if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      return "cannot create the folder " + prefix + ": " + ErrnoText(errno);
+      const int error = errno;
+      return "cannot create the folder " + prefix + ": " + ErrnoText(error);
     }
     if (slash == std::string::npos) return std::nullopt;
   }
@@ -211,13 +216,13 @@ LoadedSettings LoadHostSettings(const std::string& path) {
   // Without blocking: a FIFO put in the file's place must not hold the game up.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    if (errno != ENOENT) loaded.problem = path + ": cannot read it (" + ErrnoText(errno) + ")";
+    if (errno != ENOENT) loaded.problem = CannotRead(path, errno);
     return loaded;
   }
   std::string text;
   struct stat status {};
   if (fstat(fd, &status) != 0) {
-    loaded.problem = path + ": cannot read it (" + ErrnoText(errno) + ")";
+    loaded.problem = CannotRead(path, errno);
   } else if (!S_ISREG(status.st_mode)) {
     loaded.problem = path + ": not a regular file";
   } else {
@@ -228,7 +233,7 @@ LoadedSettings LoadHostSettings(const std::string& path) {
       const ssize_t n = read(fd, text.data() + got, text.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        loaded.problem = path + ": cannot read it (" + ErrnoText(errno) + ")";
+        loaded.problem = CannotRead(path, errno);
         break;
       }
       if (n == 0) break;
@@ -267,7 +272,10 @@ std::optional<std::string> SaveHostSettings(const std::string& path, const HostS
 
   std::string temporary = target + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return "cannot save the settings in " + folder + ": " + ErrnoText(errno);
+  if (fd < 0) {
+    const int error = errno;
+    return "cannot save the settings in " + folder + ": " + ErrnoText(error);
+  }
   const std::string text = FormatHostSettings(settings);
   int error = 0;
   if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
