@@ -4,8 +4,9 @@
 #
 #   start_xvfb [WxH]          own X server on a free display, with xtool's
 #                             window manager; exports DISPLAY
-#   start_game                the game in its folder (it reads its artwork
-#                             from there), sound to a file; sets GAME_PID
+#   start_game [S [ARG...]]   the game in its folder (it reads its artwork
+#                             from there) with ARGs, ended after S seconds,
+#                             sound to a file; sets GAME_PID
 #   wait_for_window TITLE S   prints the window id, or fails after S seconds
 #   snap WINDOW NAME [RRGGBB ...]
 #                             screenshot to $E2E_TMP/NAME.ppm; sets SNAP_WIDTH,
@@ -17,6 +18,9 @@
 #   picture_problem W H       why it is not (nothing when it is)
 #   press KEY...              keys to the focused window, as xdotool names them
 #   fail MESSAGE              says why, shows the game's output, exits 1
+# The game keeps its settings in $XDG_CONFIG_HOME/haybop, here a folder of
+# the test's own ($SETTINGS_DIR, not made in advance), so a test never reads
+# or writes the settings of whoever runs it.
 # Everything started here is stopped when the script ends.
 set -euo pipefail
 
@@ -26,6 +30,8 @@ e2e_init() {
   GAME_BIN=$(realpath "$1")
   XTOOL=${2:+$(realpath "$2")}
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/haybop-e2e.XXXXXX")
+  export XDG_CONFIG_HOME="$E2E_TMP/config"
+  SETTINGS_DIR="$XDG_CONFIG_HOME/haybop"
   E2E_PIDS=()
   GAME_PID=
   trap e2e_cleanup EXIT
@@ -82,9 +88,10 @@ start_xvfb() {
 
 start_game() {
   local limit=${1:-60}
+  shift || true
   # Never a sound card: the samples go to a file.
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
-  (cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 "$limit" "$GAME_BIN") \
+  (cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 "$limit" "$GAME_BIN" "$@") \
     >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
   GAME_PID=$!
 }
