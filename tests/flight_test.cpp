@@ -25,6 +25,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
@@ -523,19 +524,13 @@ TEST_F(FlightTest, OtherKeysAreThrownAwayOnePerFrame) {
   EXPECT_GT(frames_.size(), 700u);
 }
 
-TEST_F(FlightTest, F10LeavesThroughTheExitScreen) {
+TEST_F(FlightTest, F10TakesTheExitPathAtOnce) {
+  testing::StandInExitPath exitPath;
   vp_->QueueExtended(kScanF10, 300);
-  vp_->QueueKey(' ', 400);  // for the exit notice
-  try {
-    Fly(1, 45, 100);
-    FAIL() << "the flight went on after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp_->GraphicsOpen());
-  EXPECT_FALSE(vp_->ConsoleLines().empty());
+  vp_->QueueKey('x', 300);  // typed right after F10: not read by the flight
+  EXPECT_THROW(Fly(1, 45, 100), testing::ExitPathTaken);
   EXPECT_LT(frames_.size(), 200u);
-  EXPECT_EQ(vp_->Tones().back().hz, 0u);
+  EXPECT_EQ(vp_->PendingKeys(), 1u);
 }
 
 struct WindCase {

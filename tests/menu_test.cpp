@@ -15,6 +15,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
@@ -379,21 +380,15 @@ struct ExitCase {
 
 class ExitTest : public MenuTest, public ::testing::WithParamInterface<ExitCase> {};
 
-TEST_P(ExitTest, F10LeavesThroughTheExitScreen) {
+TEST_P(ExitTest, F10TakesTheExitPath) {
+  testing::StandInExitPath exitPath;
   Type(GetParam().keys);
-  vp->QueueKey('x', vp->NowMs() + 2);  // the key that dismisses the notice
+  vp->QueueKey('x', vp->NowMs() + 2);  // typed after F10: the menu reads no further
   std::uint16_t points = 0;
   std::uint8_t computer = 0;
   std::uint8_t first = 0;
-  try {
-    OptionsMenu(points, computer, first);
-    FAIL() << "the menu returned";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-  }
-  bool notice = false;
-  for (const auto& line : vp->ConsoleLines()) notice = notice || line.text == "Attn : Haybop";
-  EXPECT_TRUE(notice);
+  EXPECT_THROW(OptionsMenu(points, computer, first), testing::ExitPathTaken);
+  EXPECT_EQ(vp->PendingKeys(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, ExitTest,

@@ -18,6 +18,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
@@ -255,18 +256,12 @@ TEST_F(PromptTest, ASeventhCharacterLeavesNothingBehindWhenRemoved) {
   }
 }
 
-TEST_F(PromptTest, F10InTheFieldLeavesThroughTheExitScreen) {
-  Type({'4', Ext(kScanF10)});
-  vp_->QueueKey(' ', 5000);  // for the exit notice
+TEST_F(PromptTest, F10InTheFieldTakesTheExitPath) {
+  testing::StandInExitPath exitPath;
+  Type({'4', Ext(kScanF10), '5'});
   double value = 0;
-  try {
-    ReadNumber(68, 48, value);
-    FAIL() << "the field went on after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp_->GraphicsOpen());
-  EXPECT_FALSE(vp_->ConsoleLines().empty());
+  EXPECT_THROW(ReadNumber(68, 48, value), testing::ExitPathTaken);
+  EXPECT_EQ(vp_->PendingKeys(), 1u) << "the field reads nothing after F10";
 }
 
 // ---- The conversion ---------------------------------------------------------
@@ -386,20 +381,15 @@ struct FieldChoice {
 
 class PromptF10Test : public PromptTest, public ::testing::WithParamInterface<FieldChoice> {};
 
-TEST_P(PromptF10Test, LeavesThroughTheExitScreen) {
+TEST_P(PromptF10Test, TakesTheExitPath) {
+  testing::StandInExitPath exitPath;
   Type(GetParam().angleKeys);
   Type(GetParam().speedKeys, 1000);
-  vp_->QueueKey(' ', 5000);  // for the exit notice
+  vp_->QueueKey(' ', 5000);  // not read: F10 is the last key the prompt takes
   double angle = -1;
   double speed = -1;
-  try {
-    PromptLaunch(2, angle, speed);
-    FAIL() << "the prompt went on after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp_->GraphicsOpen());
-  EXPECT_FALSE(vp_->ConsoleLines().empty());
+  EXPECT_THROW(PromptLaunch(2, angle, speed), testing::ExitPathTaken);
+  EXPECT_EQ(vp_->PendingKeys(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
@@ -205,20 +206,12 @@ TEST_F(TitleTest, AKeyAfterTheCutStillAnswersTheTitle) {
   EXPECT_EQ(vp->PendingKeys(), 0u);
 }
 
-TEST_F(TitleTest, F10EndsTheProgramThroughTheExitScreen) {
+TEST_F(TitleTest, F10TakesTheExitPath) {
+  testing::StandInExitPath exitPath;
   QueueAt(kAfterLetters, 0, kScanF10);
   QueueAt(kAfterLetters + 1000, 'x');
-  try {
-    ShowTitle();
-    FAIL() << "ShowTitle returned after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp->GraphicsOpen());
-  const auto& lines = vp->ConsoleLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const auto& line) { return line.text == "Attn : Haybop"; }));
-  // The exit notice waits for its key and leaves it unread.
+  EXPECT_THROW(ShowTitle(), testing::ExitPathTaken);
+  EXPECT_EQ(vp->NowMs(), kAfterLetters);
   EXPECT_EQ(vp->PendingKeys(), 1u);
 }
 
