@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -113,7 +114,7 @@ class MenuTest : public ::testing::Test {
     SetActivePage(1);
     SetFillStyle(SolidFill, kSky);
     Bar(155, y, 639, y + 40);
-    SetTextStyle(TriplexFont, HorizDir, 4);
+    SetMenuTextStyle();
     SetColor(0);
     OutTextXY(155, y, text);
     SetColor(9);
@@ -206,8 +207,80 @@ TEST_F(MenuTest, ClosingLeavesTheSmallFontAndNoSound) {
   EXPECT_EQ(ActiveScreen().text.font, DefaultFont);
   EXPECT_EQ(ActiveScreen().text.direction, HorizDir);
   EXPECT_EQ(ActiveScreen().text.size, 1);
+  // And no scale of its big letters left behind for the next screen.
+  const TextStyle& style = ActiveScreen().text;
+  EXPECT_EQ((std::array{style.multX, style.divX, style.multY, style.divY}),
+            (std::array{1, 1, 1, 1}));
   EXPECT_TRUE(vp->Tones().empty());
   EXPECT_EQ(vp->PendingKeys(), 0u);
+}
+
+// ---- The lettering ------------------------------------------------------------
+
+// Every text a line can show, drawn as the menu draws it: in colour 0 at
+// (155, y), then in colour 9 at (156, y + 1). Each must stay within its
+// erase rectangle (155, y) to (639, y + 40). They are drawn 100 pixels
+// further left, so that ink past the right edge would show rather than be
+// clipped away.
+const char* const kAllLineTexts[] = {
+    "Farmer Dan goes first",
+    "Farmer Stan goes first",
+    "Two player game",
+    "Computer is Farmer Dan",
+    "Computer is Farmer Stan",
+    "Play to 5 points",
+    "Play to 100 points",
+    "Sound is on",
+    "Sound is off",
+    "Begin",
+};
+
+TEST_F(MenuTest, EveryLineStaysInsideItsEraseRectangle) {
+  constexpr int kShift = 100;
+  SetMenuTextStyle();
+  for (const char* line : kAllLineTexts) {
+    for (const int y : {kItemY.front(), kItemY.back()}) {
+      SCOPED_TRACE(std::string(line) + " at " + std::to_string(y));
+      ActiveScreen().Active().fill(kSky);
+      SetColor(0);
+      OutTextXY(155 - kShift, y, line);
+      SetColor(9);
+      OutTextXY(156 - kShift, y + 1, line);
+      int ink = 0;
+      for (int py = 0; py < kScreenHeight; ++py) {
+        for (int px = 0; px < kScreenWidth; ++px) {
+          if (Pixel(px, py) == kSky) continue;
+          ++ink;
+          EXPECT_GE(px + kShift, 155);
+          EXPECT_LE(px + kShift, 639);
+          EXPECT_GE(py, y);
+          EXPECT_LE(py, y + 40);
+        }
+      }
+      EXPECT_GT(ink, 0);
+    }
+  }
+  SetTextStyle(DefaultFont, HorizDir, 1);
+}
+
+TEST_F(MenuTest, TheCapitalsAreLarge) {
+  SetMenuTextStyle();
+  ActiveScreen().Active().fill(kSky);
+  SetColor(9);
+  OutTextXY(200, 100, "H");
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  int top = kScreenHeight;
+  int bottom = -1;
+  for (int py = 0; py < kScreenHeight; ++py) {
+    for (int px = 0; px < kScreenWidth; ++px) {
+      if (Pixel(px, py) == kSky) continue;
+      top = std::min(top, py);
+      bottom = std::max(bottom, py);
+    }
+  }
+  ASSERT_GE(bottom, top);
+  EXPECT_GE(bottom - top + 1, 25);
+  EXPECT_LE(bottom - top + 1, 28);
 }
 
 // ---- The pointer ----------------------------------------------------------------

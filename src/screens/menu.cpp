@@ -78,6 +78,15 @@ void MovePointer(int& pointerY, int step) {
 
 }  // namespace
 
+void SetMenuTextStyle() {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  // As big as the page allows: at 16/15 across the longest line ("Computer is
+  // Farmer Stan", drawn twice a pixel apart) still ends inside the screen; at
+  // 6/5 down the capitals are 25 rows high and the whole cell, descenders
+  // included, fits the 40 rows a line's erase rectangle reaches.
+  SetUserCharSize(16, 15, 6, 5);
+}
+
 void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
                  std::uint8_t& firstPlayer) {
   FlushKeyboard();
@@ -97,7 +106,7 @@ void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
   OutTextXY(7, 50, "Farmer Dan");
   OutTextXY(maxX - 100, 50, "Farmer Stan");
 
-  SetTextStyle(TriplexFont, HorizDir, 4);
+  SetMenuTextStyle();
   const std::array<std::pair<int, std::string>, 5> items = {{
       {kFirstPlayerY, FirstPlayerText(firstPlayer)},
       {kComputerY, ComputerText(computerMode)},

@@ -9,4 +9,8 @@ namespace haybop {
 // sets SoundOn. Returns on "Begin".
 void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode, std::uint8_t& firstPlayer);
 
+// The menu's big letters: the triplex font at size 4, scaled to fit the
+// longest line. The menu sets the default font again when it closes.
+void SetMenuTextStyle();
+
 }  // namespace haybop

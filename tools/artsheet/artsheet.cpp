@@ -19,6 +19,7 @@
 #include "device/palette.h"
 #include "device/virtual/png.h"
 #include "device/virtual/virtual_platform.h"
+#include "screens/menu.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void DrawPage() {
   SetColor(13);
   OutTextXY(208, 222, "   press any key to begin");
   // A menu line, dark edge first, and title letters.
-  SetTextStyle(TriplexFont, HorizDir, 4);
+  SetMenuTextStyle();
   SetColor(0);
   OutTextXY(150, 232, "Farmer Dan goes first");
   SetColor(9);
