@@ -6,6 +6,7 @@
 
 #include "device/graph.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
 #include "screens/menu.h"
 
 namespace haybop {
@@ -18,7 +19,7 @@ template <typename SetStyle>
 void DrawLine(benchmark::State& state, SetStyle setStyle, int x, int y) {
   ScopedVirtualPlatform vp;
   setStyle();
-  SetColor(15);
+  SetColor(kWhiteColor);
   for (auto _ : state) {
     OutTextXY(x, y, kLine);
     benchmark::DoNotOptimize(ActiveScreen().Active().data());

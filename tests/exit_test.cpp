@@ -81,7 +81,7 @@ TEST_F(ExitTest, FTenDuringAFlightSilencesItAndShowsTheNotice) {
   vp->QueueExtended(kScanF10, 300);
   vp->QueueKey(' ', 5000);
   SoundOn = true;
-  EXPECT_THROW(FlyCow(1, 45, 100, 0, 300, 300), ProgramExit);
+  EXPECT_THROW(FlyCow(kFarmerDan, 45, 100, 0, 300, 300), ProgramExit);
   SoundOn = false;
   ExpectTheWholeNotice(*vp);
   ASSERT_FALSE(vp->Tones().empty());

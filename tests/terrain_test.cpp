@@ -21,6 +21,8 @@
 #include "device/image.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 
 namespace haybop {
 namespace {
@@ -185,7 +187,7 @@ class TerrainTest : public ::testing::Test {
     if (at(i) != farGround) return fail() << "far plateau column " << i;
   const int farWidth = kWidth - farStart;
   if (farWidth < 101 || farWidth > 105) return fail() << "far plateau " << farWidth;
-  for (int x = 0; x < 50; ++x)
+  for (int x = 0; x < kBarnSize; ++x)
     if (tops[x] != b.danGroundY || tops[kMaxX - x] != b.stanGroundY)
       return fail() << "barn not on flat ground at " << x;
 
@@ -261,7 +263,7 @@ TEST_F(TerrainTest, PaintsExactlyTheWalksOfItsDraws) {
     EXPECT_EQ(b.stanGroundY, model.stanGroundY);
     ASSERT_EQ(InstalledPlatform().Generator().Next32(), oracle.Next32()) << "seed " << seed;
   }
-  EXPECT_EQ(ActiveScreen().fillColor, 10);
+  EXPECT_EQ(ActiveScreen().fillColor, kHillsColor);
 }
 
 // Seeds whose free walks would leave the screen at the top, found by
@@ -326,20 +328,20 @@ TEST(TerrainArtwork, BarnsStandOnTheirGroundLinesUnderThePortraits) {
   ScopedVirtualPlatform platform;
   LoadArtwork();
   auto matches = [](int x, int y, SpriteId id) {
-    const Image shown = Image::Grab(x, y, x + 49, y + 49);
+    const Image shown = Image::Grab(x, y, x + SpriteWidth(id) - 1, y + SpriteHeight(id) - 1);
     const auto want = Sprites[id].Bytes();
     return std::equal(want.begin(), want.end(), shown.Bytes().begin(), shown.Bytes().end());
   };
   int barnsChecked = 0;
   for (std::uint64_t seed = 0; seed < 300; ++seed) {
     const Built b = BuildSeeded(seed);
-    EXPECT_TRUE(matches(2, 2, FaceDan)) << "seed " << seed;
-    EXPECT_TRUE(matches(kMaxX - 52, 2, FaceStan)) << "seed " << seed;
+    EXPECT_TRUE(matches(kDanPortraitX, kPortraitTop, FaceDan)) << "seed " << seed;
+    EXPECT_TRUE(matches(StanPortraitX(), kPortraitTop, FaceStan)) << "seed " << seed;
     // Barns wholly on the screen and clear of the portraits compare whole.
-    for (auto [x, ground, id] : {std::tuple{0, int{b.danGroundY}, BarnDan},
-                                 std::tuple{kMaxX - 50, int{b.stanGroundY}, BarnStan}}) {
-      if (ground - 44 > 51 && ground + 5 <= kMaxY) {
-        EXPECT_TRUE(matches(x, ground - 44, id)) << "seed " << seed;
+    for (auto [owner, ground, id] : {std::tuple{kFarmerDan, int{b.danGroundY}, BarnDan},
+                                     std::tuple{kFarmerStan, int{b.stanGroundY}, BarnStan}}) {
+      if (BarnTop(ground) >= kPortraitTop + kPortraitSize && ground + kBarnBelowGround <= kMaxY) {
+        EXPECT_TRUE(matches(BarnLeft(owner), BarnTop(ground), id)) << "seed " << seed;
         ++barnsChecked;
       }
     }

@@ -6,6 +6,7 @@
 #include "artwork/sprites.h"
 #include "device/graph.h"
 #include "device/keys.h"
+#include "farm/colors.h"
 #include "sound/sound.h"
 
 namespace haybop {
@@ -32,27 +33,27 @@ constexpr int kBeginY = 275;
 // Black first, then blue one pixel right and down: the dark edge lifts the
 // big letters off the sky.
 void DrawItem(int y, const std::string& text) {
-  SetColor(0);
+  SetColor(kBlackColor);
   OutTextXY(kTextX, y, text);
-  SetColor(9);
+  SetColor(kHighlightColor);
   OutTextXY(kTextX + 1, y + 1, text);
 }
 
 void RedrawItem(int y, const std::string& text) {
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(kTextX, y, GetMaxX() - 1, y + kItemHeight);
   DrawItem(y, text);
 }
 
-std::string FirstPlayerText(std::uint8_t firstPlayer) {
-  return firstPlayer == 1 ? "Farmer Dan goes first" : "Farmer Stan goes first";
+std::string FirstPlayerText(Player firstPlayer) {
+  return firstPlayer == kFarmerDan ? "Farmer Dan goes first" : "Farmer Stan goes first";
 }
 
 std::string ComputerText(std::uint8_t computerMode) {
   switch (computerMode) {
-    case 1:
+    case kFarmerDan:
       return "Computer is Farmer Dan";
-    case 2:
+    case kFarmerStan:
       return "Computer is Farmer Stan";
     default:
       return "Two player game";
@@ -68,7 +69,7 @@ std::string SoundText(bool on) {
 }
 
 void MovePointer(int& pointerY, int step) {
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(kPointerX, pointerY, kPointerX + kPointerWidth - 1, pointerY + kPointerHeight - 1);
   pointerY += step;
   if (pointerY < kFirstPointerY) pointerY = kLastPointerY;
@@ -87,19 +88,18 @@ void SetMenuTextStyle() {
   SetUserCharSize(16, 15, 6, 5);
 }
 
-void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
-                 std::uint8_t& firstPlayer) {
+void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode, Player& firstPlayer) {
   FlushKeyboard();
-  firstPlayer = 1;
+  firstPlayer = kFarmerDan;
   pointsToWin = 5;
   computerMode = 0;
   SoundOn = true;
 
   const int maxX = GetMaxX();
   const int maxY = GetMaxY();
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(0, 0, maxX, maxY);
-  SetColor(15);
+  SetColor(kWhiteColor);
   Rectangle(0, 0, maxX, maxY);
   PutSprite(25, 5, FaceDan);
   PutSprite(maxX - 75, 5, FaceStan);
@@ -118,7 +118,7 @@ void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
 
   int pointerY = kFirstPointerY;
   PutSprite(kPointerX, pointerY, CowEast);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
 
   bool done = false;
   while (!done) {
@@ -131,7 +131,7 @@ void OptionsMenu(std::uint16_t& pointsToWin, std::uint8_t& computerMode,
     if (key.ch != kKeyEnter) continue;
     switch (pointerY - kPointerDrop) {
       case kFirstPlayerY:
-        firstPlayer = firstPlayer == 1 ? 2 : 1;
+        firstPlayer = OtherFarmer(firstPlayer);
         RedrawItem(kFirstPlayerY, FirstPlayerText(firstPlayer));
         break;
       case kComputerY:

@@ -17,6 +17,8 @@
 #include "device/keys.h"
 #include "device/palette.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "screens/title.h"
 #include "shell/match.h"
 
@@ -83,8 +85,10 @@ bool SpriteShownAt(int x, int y, SpriteId id) {
 // wears his winning face (an own goal would show another).
 bool StanBarnDestroyed() {
   // The box's white outline and its red inside, where the hills never reach.
-  return GetPixel(218, 153) == 15 && GetPixel(423, 198) == 15 && GetPixel(219, 154) == 5 &&
-         GetPixel(422, 197) == 5 && SpriteShownAt(2, 2, FaceDanWon);
+  const ScreenPoint dan = PortraitSpot(kFarmerDan);
+  return GetPixel(218, 153) == kWhiteColor && GetPixel(423, 198) == kWhiteColor &&
+         GetPixel(219, 154) == kScoreBoxColor && GetPixel(422, 197) == kScoreBoxColor &&
+         SpriteShownAt(dan.x, dan.y, FaceDanWon);
 }
 
 struct ShotRun {
@@ -234,14 +238,14 @@ bool WriteIcons(const std::string& dir, std::string& why) {
   constexpr int kSize = 64;
   ScopedVirtualPlatform vp;
   LoadArtwork();
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(0, 0, GetMaxX(), GetMaxY());
   PutSprite(7, 14, BarnDan);
   PutSprite(45, 1, CowEast);
   const auto colors = PaletteArgb(ActiveScreen());
   const auto see = [&](int x, int y) -> std::optional<std::uint32_t> {
     const int index = GetPixel(x, y);
-    if (index == 1) return std::nullopt;  // the sky stays see-through
+    if (index == kSkyColor) return std::nullopt;  // the sky stays see-through
     return colors[static_cast<std::size_t>(index)] & 0xffffffu;
   };
 
