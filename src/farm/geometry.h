@@ -21,14 +21,15 @@ inline constexpr int kBarnAboveGround = 44;
 inline constexpr int kBarnBelowGround = 5;
 static_assert(kBarnAboveGround + 1 + kBarnBelowGround == kBarnSize);
 
-// The barn's left column: Dan's at the left edge, Stan's flush with the right.
+// The barn's left column: Dan's at the left edge, Stan's at GetMaxX - 50 (so
+// it ends one column short of the right edge).
 int BarnLeft(Player owner);
 // The barn's top row, for the ground line it stands on.
 constexpr int BarnTop(int groundY) {
   return groundY - kBarnAboveGround;
 }
-// Where a destroyed barn blows up: half a barn in from its edge of the
-// screen and half a barn above its ground line.
+// Where a destroyed barn blows up: half a barn right of its left column
+// (25 and GetMaxX - 25) and half a barn above its ground line.
 ScreenPoint BarnCentre(Player owner, int groundY);
 
 // A cow leaves its catapult 50 columns in from its farmer's edge and 50 rows
