@@ -34,6 +34,7 @@
 #include "device/platform.h"
 #include "device/virtual/virtual_platform.h"
 #include "screens/title.h"
+#include "shell/exit.h"
 #include "shell/match.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
@@ -376,12 +377,17 @@ std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Ta
   SoundOn = false;
   Typist typist(seed);
   InstalledSoak p(typist);
-  if (typist.OneIn(2)) p->ScheduleClose(typist.Below(4u * 60 * 60 * 1000));
+  std::optional<std::uint64_t> closeAt;
+  if (typist.OneIn(2)) {
+    closeAt = typist.Below(4u * 60 * 60 * 1000);
+    p->ScheduleClose(*closeAt);
+  }
   Loaded loaded;
   MatchState state;
   std::string where = "start-up";
   try {
     p->StartBudget(where);
+    InstallExitScreen();  // as the game's start-up does
     StartGraphics();
     LoadArtwork();
     loaded.picturePage = p->GetScreen().pages[1];
@@ -446,6 +452,10 @@ std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Ta
         return where + ": F10 ended the program without the exit notice";
       }
     } else {
+      // Only the window's closing ends the program without the notice.
+      if (!closeAt || p->NowMs() < *closeAt) {
+        return where + ": ended without the exit notice and before any closing";
+      }
       ++tally.closes;
     }
   } catch (const Stuck& stuck) {

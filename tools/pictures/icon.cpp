@@ -15,11 +15,10 @@
 #include "device/graph.h"
 #include "device/host/page_pixels.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
 
 namespace haybop::pictures {
 namespace {
-
-constexpr std::uint8_t kSkyColor = 1;
 
 // One pixel per entry: its 0xRRGGBB, or nothing where the sky shows through.
 using Art = std::vector<std::optional<std::uint32_t>>;

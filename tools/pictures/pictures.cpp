@@ -17,6 +17,8 @@
 #include "device/keys.h"
 #include "device/palette.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "icon.h"
 #include "screens/title.h"
 #include "shell/match.h"
@@ -84,8 +86,10 @@ bool SpriteShownAt(int x, int y, SpriteId id) {
 // wears his winning face (an own goal would show another).
 bool StanBarnDestroyed() {
   // The box's white outline and its red inside, where the hills never reach.
-  return GetPixel(218, 153) == 15 && GetPixel(423, 198) == 15 && GetPixel(219, 154) == 5 &&
-         GetPixel(422, 197) == 5 && SpriteShownAt(2, 2, FaceDanWon);
+  const ScreenPoint dan = PortraitSpot(kFarmerDan);
+  return GetPixel(218, 153) == kWhiteColor && GetPixel(423, 198) == kWhiteColor &&
+         GetPixel(219, 154) == kScoreBoxColor && GetPixel(422, 197) == kScoreBoxColor &&
+         SpriteShownAt(dan.x, dan.y, FaceDanWon);
 }
 
 struct ShotRun {
