@@ -35,7 +35,7 @@ void FlyOver(benchmark::State& state, double angle, double speed) {
     platform->ClearTones();
     const std::uint64_t before = platform->DelayCount();
     state.ResumeTiming();
-    const FlightResult result = FlyCow(1, angle, speed, -12, dan, stan);
+    const FlightResult result = FlyCow(kFarmerDan, angle, speed, -12, dan, stan);
     benchmark::DoNotOptimize(result);
     frames += platform->DelayCount() - before;
   }

@@ -6,16 +6,20 @@
 
 #include "device/graph.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "screens/menu.h"
 
 namespace haybop {
 namespace {
 
 constexpr std::string_view kLine = "Computer is Farmer Stan!!";  // 25 characters
 
-void DrawLine(benchmark::State& state, int font, int size, int x, int y) {
+// setStyle picks the text style; the line is drawn at (x, y).
+template <typename SetStyle>
+void DrawLine(benchmark::State& state, SetStyle setStyle, int x, int y) {
   ScopedVirtualPlatform vp;
-  SetTextStyle(font, HorizDir, size);
-  SetColor(15);
+  setStyle();
+  SetColor(kWhiteColor);
   for (auto _ : state) {
     OutTextXY(x, y, kLine);
     benchmark::DoNotOptimize(ActiveScreen().Active().data());
@@ -27,13 +31,16 @@ void DrawLine(benchmark::State& state, int font, int size, int x, int y) {
 // Size 1 fits the whole line; at size 5 the first 16 characters fit and the
 // rest are left out, as on the title screen's scale.
 void BM_BitmapSize1(benchmark::State& state) {
-  DrawLine(state, DefaultFont, 1, 10, 10);
+  DrawLine(
+      state, [] { SetTextStyle(DefaultFont, HorizDir, 1); }, 10, 10);
 }
 void BM_BitmapSize5(benchmark::State& state) {
-  DrawLine(state, DefaultFont, 5, 0, 100);
+  DrawLine(
+      state, [] { SetTextStyle(DefaultFont, HorizDir, 5); }, 0, 100);
 }
+// The options menu's lettering: the triplex at size 4 with the menu's scale.
 void BM_TriplexSize4(benchmark::State& state) {
-  DrawLine(state, TriplexFont, 4, 0, 100);
+  DrawLine(state, SetMenuTextStyle, 0, 100);
 }
 
 BENCHMARK(BM_BitmapSize1);

@@ -17,6 +17,8 @@
 #include "device/graph.h"
 #include "device/palette.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 
 namespace haybop {
 namespace {
@@ -208,7 +210,7 @@ TEST_F(ArtworkTest, SpritesAreDrawnPixelForPixelColourZeroIncluded) {
   Load();
   for (int id = 0; id < kSpriteCount; ++id) {
     SCOPED_TRACE("sprite " + std::to_string(id));
-    SetFillStyle(SolidFill, 1);
+    SetFillStyle(SolidFill, kSkyColor);
     Bar(0, 0, 639, 349);
     const SpriteRect& r = kSpriteRects[static_cast<std::size_t>(id)];
     const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
@@ -467,8 +469,10 @@ TEST(BuiltinArt, BarnsStandOnFiveRowsOfHillsBelowTheirGroundLine) {
   const Pixels sheet = BuiltinSheet();
   for (SpriteId id : {BarnDan, BarnStan}) {
     const SpriteRect& r = kSpriteRects[id];
-    for (int y = r.y1 + 44; y <= r.y2; ++y) {
-      for (int x = r.x1; x <= r.x2; ++x) EXPECT_EQ(SheetAt(sheet, x, y), 10) << x << "," << y;
+    for (int y = r.y1 + kBarnAboveGround; y <= r.y2; ++y) {
+      for (int x = r.x1; x <= r.x2; ++x) {
+        EXPECT_EQ(SheetAt(sheet, x, y), kHillsColor) << x << "," << y;
+      }
     }
   }
 }
@@ -480,12 +484,13 @@ TEST(BuiltinArt, CowsHoldNoHillColourAndFaceOppositeWays) {
   const SpriteRect& east = kSpriteRects[CowEast];
   const SpriteRect& west = kSpriteRects[CowWest];
   int cowPixels = 0;
-  for (int y = 0; y < 12; ++y) {
-    for (int x = 0; x < 17; ++x) {
+  const int width = SpriteWidth(CowEast);
+  for (int y = 0; y < SpriteHeight(CowEast); ++y) {
+    for (int x = 0; x < width; ++x) {
       const std::uint8_t e = SheetAt(sheet, east.x1 + x, east.y1 + y);
-      EXPECT_NE(e, 10);
-      EXPECT_EQ(SheetAt(sheet, west.x1 + 16 - x, west.y1 + y), e) << x << "," << y;
-      cowPixels += e != 1;
+      EXPECT_NE(e, kHillsColor);
+      EXPECT_EQ(SheetAt(sheet, west.x1 + width - 1 - x, west.y1 + y), e) << x << "," << y;
+      cowPixels += e != kSkyColor;
     }
   }
   EXPECT_GT(cowPixels, 60) << "a cow, not an empty patch of sky";

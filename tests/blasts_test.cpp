@@ -15,23 +15,25 @@
 #include "device/graph.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
 
-constexpr std::uint8_t kSky = 1;
-constexpr std::uint8_t kHills = 10;
-constexpr std::uint8_t kWhite = 15;
-constexpr int kStanFaceX = 639 - 52;
+constexpr int kHalfBarn = kBarnSize / 2;
+// The barns' centres on ground lines 225 rows down: (25, 200) and (614, 200).
+const ScreenPoint kDanBarn = BarnCentre(kFarmerDan, 225);
+const ScreenPoint kStanBarn = BarnCentre(kFarmerStan, 225);
 
 using testing::InstallStandInSprites;
 using testing::Pixel;
 using testing::SavedSprites;
 using testing::SpriteAt;
 
-bool AllColor(int x1, int y1, int x2, int y2, std::uint8_t color) {
+bool AllColor(int x1, int y1, int x2, int y2, int color) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
       if (Pixel(x, y) != color) return false;
@@ -40,7 +42,7 @@ bool AllColor(int x1, int y1, int x2, int y2, std::uint8_t color) {
   return true;
 }
 
-int CountColor(std::uint8_t color, int page = 0) {
+int CountColor(int color, int page = 0) {
   int n = 0;
   for (std::uint8_t p : ActiveScreen().pages[static_cast<std::size_t>(page)]) n += p == color;
   return n;
@@ -51,10 +53,13 @@ int CountWhiteOutsidePortraits() {
   int n = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const bool portraitRows = y >= 2 && y <= 51;
+      const auto inPortrait = [&](const ScreenPoint spot) {
+        return x >= spot.x && x < spot.x + kPortraitSize && y >= spot.y &&
+               y < spot.y + kPortraitSize;
+      };
       const bool portrait =
-          portraitRows && ((x >= 2 && x <= 51) || (x >= kStanFaceX && x <= kStanFaceX + 49));
-      n += !portrait && Pixel(x, y) == kWhite;
+          inPortrait(PortraitSpot(kFarmerDan)) || inPortrait(PortraitSpot(kFarmerStan));
+      n += !portrait && Pixel(x, y) == kWhiteColor;
     }
   }
   return n;
@@ -64,7 +69,7 @@ class BlastTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallStandInSprites();
-    ActiveScreen().pages[0].fill(kHills);
+    ActiveScreen().pages[0].fill(kHillsColor);
     ActiveScreen().pages[1].fill(7);
     SoundOn = true;
   }
@@ -90,8 +95,8 @@ class BlastTest : public ::testing::Test {
 
 struct ReactionCase {
   const char* name;
-  int x;  // centre of the destroyed barn
-  int shooter;
+  Player barnOwner;
+  Player shooter;
   SpriteId danFace;
   SpriteId stanFace;
 };
@@ -100,21 +105,24 @@ class ReactionTest : public BlastTest, public ::testing::WithParamInterface<Reac
 
 TEST_P(ReactionTest, PortraitsFollowTheBarnAndTheShooter) {
   const ReactionCase& c = GetParam();
-  BarnBlast(c.x, 200, c.shooter);
-  EXPECT_EQ(SpriteAt(2, 2), c.danFace);
-  EXPECT_EQ(SpriteAt(kStanFaceX, 2), c.stanFace);
+  const ScreenPoint barn = c.barnOwner == kFarmerDan ? kDanBarn : kStanBarn;
+  BarnBlast(barn.x, barn.y, c.shooter);
+  EXPECT_EQ(SpriteAt(kDanPortraitX, kPortraitTop), c.danFace);
+  EXPECT_EQ(SpriteAt(StanPortraitX(), kPortraitTop), c.stanFace);
   // The square of sky where the barn stood.
-  EXPECT_TRUE(AllColor(c.x - 25, 175, c.x + 25, 225, kSky));
+  EXPECT_TRUE(AllColor(barn.x - kHalfBarn, barn.y - kHalfBarn, barn.x + kHalfBarn,
+                       barn.y + kHalfBarn, kSkyColor));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllFour, ReactionTest,
-    ::testing::Values(ReactionCase{"DanHitsOwnBarn", 25, 1, FaceDanOwnGoal, FaceStanGloat},
-                      ReactionCase{"StanHitsDansBarn", 25, 2, FaceDanLost, FaceStanWon},
-                      ReactionCase{"DanHitsStansBarn", 614, 1, FaceDanWon, FaceStanLost},
-                      ReactionCase{"StanHitsOwnBarn", 614, 2, FaceDanGloat, FaceStanOwnGoal},
-                      // Any shooter but 1 is Farmer Stan.
-                      ReactionCase{"ShooterSevenIsStan", 614, 7, FaceDanGloat, FaceStanOwnGoal}),
+    ::testing::Values(
+        ReactionCase{"DanHitsOwnBarn", kFarmerDan, kFarmerDan, FaceDanOwnGoal, FaceStanGloat},
+        ReactionCase{"StanHitsDansBarn", kFarmerDan, kFarmerStan, FaceDanLost, FaceStanWon},
+        ReactionCase{"DanHitsStansBarn", kFarmerStan, kFarmerDan, FaceDanWon, FaceStanLost},
+        ReactionCase{"StanHitsOwnBarn", kFarmerStan, kFarmerStan, FaceDanGloat, FaceStanOwnGoal},
+        // Any shooter but 1 is Farmer Stan.
+        ReactionCase{"ShooterSevenIsStan", kFarmerStan, Player{7}, FaceDanGloat, FaceStanOwnGoal}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(BlastTest, ReactionPortraitsAreUpBeforeTheFirstRing) {
@@ -122,43 +130,44 @@ TEST_F(BlastTest, ReactionPortraitsAreUpBeforeTheFirstRing) {
   std::optional<SpriteId> stan;
   vp->OnDelay([&](std::uint64_t) {
     if (vp->DelayCount() == 1) {
-      dan = SpriteAt(2, 2);
-      stan = SpriteAt(kStanFaceX, 2);
+      dan = SpriteAt(kDanPortraitX, kPortraitTop);
+      stan = SpriteAt(StanPortraitX(), kPortraitTop);
     }
   });
-  BarnBlast(25, 200, 2);
+  BarnBlast(kDanBarn.x, kDanBarn.y, kFarmerStan);
   EXPECT_EQ(dan, FaceDanLost);
   EXPECT_EQ(stan, FaceStanWon);
 }
 
 TEST_F(BlastTest, BarnBlastRingsTurnToSkyAndNothingWhiteRemains) {
-  const int cx = 614;
-  const int cy = 200;
+  const int cx = kStanBarn.x;
+  const int cy = kStanBarn.y;
   int whiteMidway = 0;
   vp->OnDelay([&](std::uint64_t) {
     if (vp->DelayCount() == 25) whiteMidway = CountWhiteOutsidePortraits();
   });
-  BarnBlast(cx, cy, 1);
+  BarnBlast(cx, cy, kFarmerDan);
   EXPECT_GT(whiteMidway, 0) << "the white rings are on the screen while the blast runs";
   EXPECT_EQ(CountWhiteOutsidePortraits(), 0);
   // Everything the blast changed, apart from the portraits, lies inside the
   // outer ring and is sky.
-  for (int y = 52; y < kScreenHeight; ++y) {
+  for (int y = kPortraitTop + kPortraitSize; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      if (Pixel(x, y) == kHills) continue;
-      EXPECT_EQ(Pixel(x, y), kSky) << x << "," << y;
+      if (Pixel(x, y) == kHillsColor) continue;
+      EXPECT_EQ(Pixel(x, y), kSkyColor) << x << "," << y;
       EXPECT_LE(std::abs(x - cx), 50) << x << "," << y;
       EXPECT_LE(std::abs(y - cy), 38) << x << "," << y;
     }
   }
-  EXPECT_TRUE(AllColor(cx - 25, cy - 25, 639, cy + 25, kSky));
+  EXPECT_TRUE(AllColor(cx - kHalfBarn, cy - kHalfBarn, 639, cy + kHalfBarn, kSkyColor));
 }
 
 // ---- Ground blast ------------------------------------------------------------
 
 struct CraterCase {
   const char* name;
-  int x, y, shooter;
+  int x, y;
+  Player shooter;
   int cx, cy;  // where the crater must be centred
 };
 
@@ -174,9 +183,9 @@ TEST_P(CraterTest, CraterIsCentredOnTheCowAndLeavesOnlySky) {
       const double ey = (y - c.cy) / 11.0;
       const double d = ex * ex + ey * ey;
       if (d < 0.8) {
-        EXPECT_EQ(Pixel(x, y), kSky) << x << "," << y;
+        EXPECT_EQ(Pixel(x, y), kSkyColor) << x << "," << y;
       } else if (d > 1.3) {
-        EXPECT_EQ(Pixel(x, y), kHills) << x << "," << y;
+        EXPECT_EQ(Pixel(x, y), kHillsColor) << x << "," << y;
       }
     }
   }
@@ -186,30 +195,31 @@ TEST_P(CraterTest, CraterIsCentredOnTheCowAndLeavesOnlySky) {
   // The whole crater as the device fills it is sky: no hills left between
   // the rings.
   SetActivePage(1);
-  SetFillStyle(SolidFill, kSky);
-  SetColor(kSky);
+  SetFillStyle(SolidFill, kSkyColor);
+  SetColor(kSkyColor);
   PieSlice(c.cx, c.cy, 0, 360, 15);
   SetActivePage(0);
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      if (Pixel(x, y, 1) == kSky) {
-        EXPECT_EQ(Pixel(x, y), kSky) << x << "," << y;
+      if (Pixel(x, y, 1) == kSkyColor) {
+        EXPECT_EQ(Pixel(x, y), kSkyColor) << x << "," << y;
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CentresAndEdges, CraterTest,
-                         ::testing::Values(CraterCase{"DanCowTrailsLeft", 300, 200, 1, 292, 194},
-                                           CraterCase{"StanCowTrailsRight", 300, 200, 2, 308, 194},
-                                           CraterCase{"OtherShooterIsStan", 300, 200, 0, 308, 194},
-                                           CraterCase{"LeftEdge", 1, 150, 1, -7, 144},
-                                           CraterCase{"RightEdge", 639, 150, 2, 647, 144},
-                                           CraterCase{"TopLeftCorner", 1, 3, 1, -7, -3},
-                                           CraterCase{"BelowTheBottom", 320, 360, 1, 312, 354},
-                                           CraterCase{"FarBelowTheBottom", 320, 500, 2, 328, 494},
-                                           CraterCase{"FarAbove", 320, -100, 1, 312, -106}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    CentresAndEdges, CraterTest,
+    ::testing::Values(CraterCase{"DanCowTrailsLeft", 300, 200, kFarmerDan, 292, 194},
+                      CraterCase{"StanCowTrailsRight", 300, 200, kFarmerStan, 308, 194},
+                      CraterCase{"OtherShooterIsStan", 300, 200, Player{0}, 308, 194},
+                      CraterCase{"LeftEdge", 1, 150, kFarmerDan, -7, 144},
+                      CraterCase{"RightEdge", 639, 150, kFarmerStan, 647, 144},
+                      CraterCase{"TopLeftCorner", 1, 3, kFarmerDan, -7, -3},
+                      CraterCase{"BelowTheBottom", 320, 360, kFarmerDan, 312, 354},
+                      CraterCase{"FarBelowTheBottom", 320, 500, kFarmerStan, 328, 494},
+                      CraterCase{"FarAbove", 320, -100, kFarmerDan, 312, -106}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(BlastTest, GroundRingsAreWhiteAndGrowOneByOne) {
   // Looking at the screen at every paced ring: the ring of that radius is
@@ -217,23 +227,23 @@ TEST_F(BlastTest, GroundRingsAreWhiteAndGrowOneByOne) {
   std::vector<int> whiteRadius;
   vp->OnDelay([&](std::uint64_t) {
     int r = 0;
-    while (r < 20 && Pixel(300 - 8 + r + 1, 194) == kWhite) ++r;
+    while (r < 20 && Pixel(300 - 8 + r + 1, 194) == kWhiteColor) ++r;
     whiteRadius.push_back(r);
   });
-  GroundBlast(300, 200, 1);
+  GroundBlast(300, 200, kFarmerDan);
   ASSERT_EQ(whiteRadius.size(), 15u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(whiteRadius[i], i + 1) << "ring " << i + 1;
 }
 
 TEST_F(BlastTest, ClippedBlastKeepsItsTonesAndPace) {
   vp->Generator().Seed(99);
-  GroundBlast(300, 200, 1);
+  GroundBlast(300, 200, kFarmerDan);
   const auto freeTones = vp->Tones();
   const auto freeMs = vp->NowMs();
 
   ScopedVirtualPlatform other;
   other->Generator().Seed(99);
-  GroundBlast(639, 360, 2);
+  GroundBlast(639, 360, kFarmerStan);
   std::vector<unsigned> a;
   std::vector<unsigned> b;
   for (const auto& t : freeTones) a.push_back(t.hz);
@@ -254,7 +264,9 @@ struct PaceCase {
 
 class BlastPaceTest : public BlastTest, public ::testing::WithParamInterface<PaceCase> {
  protected:
-  void Run(const PaceCase& c) { c.barn ? BarnBlast(614, 200, 1) : GroundBlast(300, 200, 1); }
+  void Run(const PaceCase& c) {
+    c.barn ? BarnBlast(kStanBarn.x, kStanBarn.y, kFarmerDan) : GroundBlast(300, 200, kFarmerDan);
+  }
 };
 
 TEST_P(BlastPaceTest, EveryRingGetsItsOwnRandomTone) {
@@ -299,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(GroundAndBarn, BlastPaceTest,
 TEST_F(BlastTest, SoundOffDrawsNoRandomNumbers) {
   SoundOn = false;
   vp->Generator().Seed(777);
-  GroundBlast(300, 200, 1);
-  BarnBlast(614, 200, 2);
+  GroundBlast(300, 200, kFarmerDan);
+  BarnBlast(kStanBarn.x, kStanBarn.y, kFarmerStan);
   LoserAnimation(5, 2);
   RandomGenerator fresh(777);
   EXPECT_EQ(Random(65535), fresh.Below(65535));
@@ -310,7 +322,7 @@ TEST_F(BlastTest, SoundOnDoesDrawRandomNumbers) {
   // The other side of the test above: the blasts' tones come from the game's
   // generator, so the check there can tell.
   vp->Generator().Seed(777);
-  GroundBlast(300, 200, 1);
+  GroundBlast(300, 200, kFarmerDan);
   RandomGenerator fresh(777);
   EXPECT_NE(Random(65535), fresh.Below(65535));
 }
@@ -328,15 +340,15 @@ class LoserTest : public BlastTest, public ::testing::WithParamInterface<LoserCa
 
 TEST_P(LoserTest, LoserFlashesThenIsBlownAway) {
   const LoserCase& c = GetParam();
-  PutSprite(c.loserX, 2, c.lost == FaceStanLost ? FaceStan : FaceDan);
-  PutSprite(c.winnerX, 2, c.winnerBefore);
+  PutSprite(c.loserX, kPortraitTop, c.lost == FaceStanLost ? FaceStan : FaceDan);
+  PutSprite(c.winnerX, kPortraitTop, c.winnerBefore);
 
   std::vector<std::optional<SpriteId>> loserFrames;
   std::vector<std::optional<SpriteId>> winnerFrames;
   vp->OnDelay([&](std::uint64_t) {
     if (loserFrames.size() < 25) {
-      loserFrames.push_back(SpriteAt(c.loserX, 2));
-      winnerFrames.push_back(SpriteAt(c.winnerX, 2));
+      loserFrames.push_back(SpriteAt(c.loserX, kPortraitTop));
+      winnerFrames.push_back(SpriteAt(c.winnerX, kPortraitTop));
     }
   });
   LoserAnimation(c.dan, c.stan);
@@ -347,21 +359,22 @@ TEST_P(LoserTest, LoserFlashesThenIsBlownAway) {
     EXPECT_EQ(loserFrames[i], want) << "frame " << i + 1;
     EXPECT_EQ(winnerFrames[i], c.winnerBefore) << "frame " << i + 1;
   }
-  EXPECT_EQ(SpriteAt(c.winnerX, 2), c.winnerGloat);
+  EXPECT_EQ(SpriteAt(c.winnerX, kPortraitTop), c.winnerGloat);
   // Wiped from (px, py) to (px + 50, py + 50).
-  EXPECT_TRUE(AllColor(c.loserX, 2, c.loserX + 50, 52, kSky));
+  EXPECT_TRUE(AllColor(c.loserX, kPortraitTop, c.loserX + kPortraitSize,
+                       kPortraitTop + kPortraitSize, kSkyColor));
   EXPECT_EQ(CountWhiteOutsidePortraits(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothLosers, LoserTest,
-    ::testing::Values(LoserCase{"StanLoses", 5, 2, kStanFaceX, 2, FaceStanOwnGoal, FaceStanLost,
-                                FaceDan, FaceDanGloat},
-                      LoserCase{"DanLoses", 3, 5, 2, kStanFaceX, FaceDanOwnGoal, FaceDanLost,
-                                FaceStan, FaceStanGloat},
+    ::testing::Values(LoserCase{"StanLoses", 5, 2, StanPortraitX(), kDanPortraitX, FaceStanOwnGoal,
+                                FaceStanLost, FaceDan, FaceDanGloat},
+                      LoserCase{"DanLoses", 3, 5, kDanPortraitX, StanPortraitX(), FaceDanOwnGoal,
+                                FaceDanLost, FaceStan, FaceStanGloat},
                       // Only a lead makes Farmer Stan the loser.
-                      LoserCase{"TieCountsAgainstDan", 4, 4, 2, kStanFaceX, FaceDanOwnGoal,
-                                FaceDanLost, FaceStan, FaceStanGloat}),
+                      LoserCase{"TieCountsAgainstDan", 4, 4, kDanPortraitX, StanPortraitX(),
+                                FaceDanOwnGoal, FaceDanLost, FaceStan, FaceStanGloat}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(BlastTest, LoserToneRisesFrameByFrame) {
@@ -393,7 +406,8 @@ TEST_F(BlastTest, SilentLoserAnimationStillTakesTwoAndAHalfSeconds) {
 
   // The final blast adds its own time, the same as a barn blast alone.
   ScopedVirtualPlatform other;
-  BarnBlast(27, 27, 1);
+  // Where the loser animation blows Farmer Dan's portrait away.
+  BarnBlast(kDanPortraitX + kPortraitSize / 2, kPortraitTop + kPortraitSize / 2, kFarmerDan);
   EXPECT_EQ(vp->NowMs(), 2500 + other->NowMs());
 }
 

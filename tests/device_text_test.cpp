@@ -1,6 +1,6 @@
 // Text drawing in both fonts on the virtual platform: bitmap glyphs against
-// their drawing, the left-out rule at the edges, the triplex menu lines
-// within their rows, connected strokes, clipping and far-off placement.
+// their drawing, the left-out rule at the edges, the stroked font's sizes
+// and scale, connected strokes, clipping and far-off placement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,56 +188,79 @@ TEST_F(TextTest, BitmapSizesBelowOneDrawAtOneAndOtherDirectionsDrawAcross) {
   }
 }
 
-// The options menu's lines, drawn as the menu draws them: in colour 0 at
-// (155, y), then in colour 9 at (156, y + 1). Each must stay within its
-// erase rectangle (155, y) to (639, y + 40). They are drawn 100 pixels
-// further left, so that ink past the right edge would show rather than be
-// clipped away.
-const char* const kMenuLines[] = {
-    "Farmer Dan goes first",
-    "Farmer Stan goes first",
-    "Two player game",
-    "Computer is Farmer Dan",
-    "Computer is Farmer Stan",
-    "Play to 5 points",
-    "Play to 100 points",
-    "Sound is on",
-    "Sound is off",
-    "Begin",
-};
+// ---- The user's character size ------------------------------------------------
 
-TEST_F(TextTest, MenuLinesStayInsideTheirRectangle) {
-  constexpr int kShift = 100;
+// A scale of 2 across and down is the size twice as big, pixel for pixel.
+TEST_F(TextTest, UserCharSizeScalesOnTopOfTheSize) {
+  SetTextStyle(TriplexFont, HorizDir, 8);
+  OutTextXY(20, 40, "Farmer Stan");
+  const Pixels doubleSize = Changed();
+  const int doubleWidth = TextWidth("Farmer Stan");
+  const int doubleHeight = TextHeight("Farmer Stan");
+  Restore();
   SetTextStyle(TriplexFont, HorizDir, 4);
-  for (const char* line : kMenuLines) {
-    for (const int y : {75, 275}) {
-      SCOPED_TRACE(std::string(line) + " at " + std::to_string(y));
-      Restore();
-      OutTextXY(155 - kShift, y, line);
-      OutTextXY(156 - kShift, y + 1, line);
-      const Pixels changed = Changed();
-      ASSERT_FALSE(changed.empty());
-      for (const auto& [px, py] : changed) {
-        EXPECT_GE(px + kShift, 155);
-        EXPECT_LE(px + kShift, 639);
-        EXPECT_GE(py, y);
-        EXPECT_LE(py, y + 40);
-      }
-    }
-  }
+  SetUserCharSize(2, 1, 2, 1);
+  OutTextXY(20, 40, "Farmer Stan");
+  EXPECT_EQ(Changed(), doubleSize);
+  EXPECT_EQ(TextWidth("Farmer Stan"), doubleWidth);
+  EXPECT_EQ(TextHeight("Farmer Stan"), doubleHeight);
 }
 
-TEST_F(TextTest, MenuCapitalsAreLarge) {
+// Across and down scale on their own; every glyph's advance is a whole
+// number of font units, so a whole factor scales the width exactly.
+TEST_F(TextTest, UserCharSizeScalesAcrossAndDownApart) {
   SetTextStyle(TriplexFont, HorizDir, 4);
-  OutTextXY(200, 100, "H");
-  const Pixels changed = Changed();
-  ASSERT_FALSE(changed.empty());
-  const auto [top, bottom] =
-      std::minmax_element(changed.begin(), changed.end(),
-                          [](const auto& a, const auto& b) { return a.second < b.second; });
-  const int height = bottom->second - top->second + 1;
-  EXPECT_GE(height, 25);
-  EXPECT_LE(height, 28);
+  const int width = TextWidth("Begin");
+  const int height = TextHeight("Begin");
+  SetUserCharSize(3, 1, 1, 2);
+  EXPECT_EQ(TextWidth("Begin"), 3 * width);
+  EXPECT_EQ(TextHeight("Begin") - 1, (height - 1) / 2);
+  SetUserCharSize(1, 3, 3, 1);
+  // Each glyph's advance is rounded on its own: up to half a pixel a letter.
+  EXPECT_NEAR(TextWidth("Begin"), width / 3.0, 2.5);
+  EXPECT_EQ(TextHeight("Begin") - 1, 3 * (height - 1));
+}
+
+TEST_F(TextTest, SetTextStylePutsTheScaleBackToOneToOne) {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  OutTextXY(20, 40, "Play to 5 points");
+  const Pixels plain = Changed();
+  Restore();
+  SetUserCharSize(16, 15, 6, 5);
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  OutTextXY(20, 40, "Play to 5 points");
+  EXPECT_EQ(Changed(), plain);
+}
+
+TEST_F(TextTest, UserCharSizeOutOfRangeChangesNothing) {
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  SetUserCharSize(2, 1, 2, 1);
+  const int width = TextWidth("Begin");
+  const int height = TextHeight("Begin");
+  const int bad[][4] = {{0, 1, 1, 1},  {1, 0, 1, 1},       {1, 1, 0, 1},    {1, 1, 1, 0},
+                        {-2, 1, 1, 1}, {1, 1, 1, INT_MIN}, {1001, 1, 1, 1}, {1, 1, INT_MAX, 1}};
+  for (const auto& f : bad) {
+    SetUserCharSize(f[0], f[1], f[2], f[3]);
+    EXPECT_EQ(TextWidth("Begin"), width) << f[0] << " " << f[1] << " " << f[2] << " " << f[3];
+    EXPECT_EQ(TextHeight("Begin"), height) << f[0] << " " << f[1] << " " << f[2] << " " << f[3];
+  }
+  // The largest factors still draw, and only on the screen.
+  SetUserCharSize(kMaxCharFactor, 1, kMaxCharFactor, 1);
+  OutTextXY(-5000, -5000, "W");
+  EXPECT_FALSE(Changed().empty());
+}
+
+TEST_F(TextTest, TheBitmapFontKeepsItsCells) {
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  OutTextXY(30, 30, "Ag!");
+  const Pixels plain = Changed();
+  Restore();
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  SetUserCharSize(3, 1, 5, 2);
+  OutTextXY(30, 30, "Ag!");
+  EXPECT_EQ(Changed(), plain);
+  EXPECT_EQ(TextWidth("Ag!"), 48);
+  EXPECT_EQ(TextHeight("Ag!"), 16);
 }
 
 // Top-left justified: the tallest glyphs (bars and brackets) span the cell

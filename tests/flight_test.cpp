@@ -24,19 +24,19 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
 
-constexpr int kSky = 1;
 constexpr int kBarn = 4;
 constexpr int kPortrait = 3;
 constexpr int kCowBody = 6;
 constexpr int kCowMark = 14;  // used nowhere else on the test screens
-constexpr int kHills = 10;
-constexpr int kWind = 11;
 constexpr int kMaxY = 349;
 
 using Point = std::pair<int, int>;
@@ -55,8 +55,8 @@ void Paint(int x1, int y1, int x2, int y2, int color) {
 
 // Sky, with flat hills from `hillsTop` down.
 void PaintLandscape(int hillsTop = 251) {
-  Paint(0, 0, 639, kMaxY, kSky);
-  if (hillsTop <= kMaxY) Paint(0, hillsTop, 639, kMaxY, kHills);
+  Paint(0, 0, 639, kMaxY, kSkyColor);
+  if (hillsTop <= kMaxY) Paint(0, hillsTop, 639, kMaxY, kHillsColor);
 }
 
 // A 17 x 12 cow whose front column and bottom row are sky, as in the real
@@ -65,7 +65,7 @@ void PaintLandscape(int hillsTop = 251) {
 // is marked, so the point can be found on the page.
 Image MakeCow(bool east) {
   SetActivePage(1);
-  Paint(0, 0, 16, 11, kSky);
+  Paint(0, 0, 16, 11, kSkyColor);
   Paint(east ? 0 : 1, 0, east ? 15 : 16, 10, kCowBody);
   Paint(east ? 15 : 1, 10, east ? 15 : 1, 10, kCowMark);
   Image cow = Image::Grab(0, 0, 16, 11);
@@ -74,12 +74,12 @@ Image MakeCow(bool east) {
   return cow;
 }
 
-std::optional<Point> FindCow(int shooter) {
+std::optional<Point> FindCow(Player shooter) {
   const Page& page = ActiveScreen().Active();
   const void* found = std::memchr(page.data(), kCowMark, page.size());
   if (found == nullptr) return std::nullopt;
   const auto offset = static_cast<int>(static_cast<const std::uint8_t*>(found) - page.data());
-  const int x = offset % kScreenWidth + (shooter == 1 ? 1 : -1);
+  const int x = offset % kScreenWidth + (shooter == kFarmerDan ? 1 : -1);
   return Point{x, offset / kScreenWidth + 1};
 }
 
@@ -109,7 +109,7 @@ class FlightTest : public ::testing::Test {
     SoundOn = savedSound_;
   }
 
-  FlightResult Fly(int shooter, double angle, double speed, std::int16_t wind = 0,
+  FlightResult Fly(Player shooter, double angle, double speed, std::int16_t wind = 0,
                    std::int16_t danGround = 300, std::int16_t stanGround = 300) {
     frames_.clear();
     shooter_ = shooter;
@@ -120,7 +120,7 @@ class FlightTest : public ::testing::Test {
   ScopedVirtualPlatform vp_;
   std::vector<Frame> frames_;
   std::size_t tonesSeen_ = 0;
-  int shooter_ = 1;
+  Player shooter_ = kFarmerDan;
   std::function<void(const Frame&)> inspect_;
 
  private:
@@ -130,7 +130,7 @@ class FlightTest : public ::testing::Test {
 
 // The ordinary shot, 45 degrees at speed 100 from (50, 250) or (589, 250).
 struct TrajectoryCase {
-  int shooter;
+  Player shooter;
   int apexFromX, apexToX;  // where the highest row, 125, is shown
   int returnX;             // where the cow is back at row 250
 };
@@ -170,7 +170,7 @@ TEST_P(TrajectoryTest, RisesToRow125AndComesBackAfterAbout707Frames) {
   EXPECT_NEAR(result.FinalX, c.returnX, 1);
   EXPECT_EQ(FindCow(c.shooter), (Point{result.FinalX, result.FinalY}));
   // Every earlier image was erased by its bar.
-  const int left = c.shooter == 1 ? result.FinalX - 16 : result.FinalX;
+  const int left = c.shooter == kFarmerDan ? result.FinalX - 16 : result.FinalX;
   for (int y = 0; y <= kMaxY; ++y) {
     for (int x = 0; x <= 639; ++x) {
       const bool inLast =
@@ -180,12 +180,12 @@ TEST_P(TrajectoryTest, RisesToRow125AndComesBackAfterAbout707Frames) {
       }
     }
   }
-  EXPECT_EQ(ActiveScreen().fillColor, kSky);
+  EXPECT_EQ(ActiveScreen().fillColor, kSkyColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFarmers, TrajectoryTest,
-                         ::testing::Values(TrajectoryCase{1, 167, 183, 300},
-                                           TrajectoryCase{2, 456, 472, 339}));
+                         ::testing::Values(TrajectoryCase{kFarmerDan, 167, 183, 300},
+                                           TrajectoryCase{kFarmerStan, 456, 472, 339}));
 
 TEST_F(FlightTest, TheWindShiftsTheWholePathFromTheFirstFrameOn) {
   // Something in the launch area shows the first frame's erasing bar.
@@ -195,9 +195,9 @@ TEST_F(FlightTest, TheWindShiftsTheWholePathFromTheFirstFrameOn) {
     if (checked) return;
     checked = true;
     for (int y = 239; y <= 250; ++y)
-      for (int x = 34; x <= 50; ++x) ASSERT_EQ(Pixel(x, y), kSky) << x << "," << y;
+      for (int x = 34; x <= 50; ++x) ASSERT_EQ(Pixel(x, y), kSkyColor) << x << "," << y;
   };
-  Fly(1, 45, 100, 39);
+  Fly(kFarmerDan, 45, 100, 39);
   ASSERT_TRUE(checked);
   ASSERT_TRUE(frames_.front().cow.has_value());
   EXPECT_EQ(frames_.front().cow->first, 89);
@@ -206,7 +206,7 @@ TEST_F(FlightTest, TheWindShiftsTheWholePathFromTheFirstFrameOn) {
   // The same shot without wind, moved 39 pixels frame by frame.
   const std::vector<Frame> windy = frames_;
   PaintLandscape();
-  Fly(1, 45, 100, 0);
+  Fly(kFarmerDan, 45, 100, 0);
   ASSERT_EQ(windy.size(), frames_.size());
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     EXPECT_EQ(windy[i].cow->first, frames_[i].cow->first + 39) << i;
@@ -215,7 +215,7 @@ TEST_F(FlightTest, TheWindShiftsTheWholePathFromTheFirstFrameOn) {
 }
 
 TEST_F(FlightTest, StraightUpComesDownOnItsOwnColumn) {
-  const FlightResult result = Fly(1, 90, 100, 7);
+  const FlightResult result = Fly(kFarmerDan, 90, 100, 7);
   for (const Frame& f : frames_) {
     if (f.cow) {
       EXPECT_EQ(f.cow->first, 57);
@@ -227,7 +227,7 @@ TEST_F(FlightTest, StraightUpComesDownOnItsOwnColumn) {
 }
 
 TEST_F(FlightTest, FlatNeverRises) {
-  const FlightResult result = Fly(2, 0, 100);
+  const FlightResult result = Fly(kFarmerStan, 0, 100);
   ASSERT_GT(frames_.size(), 10u);
   int lastX = 589;
   int lastY = 250;
@@ -246,11 +246,11 @@ TEST_F(FlightTest, FlatNeverRises) {
 // at row 0 nothing is tested, so it flies on and leaves on the right; out of
 // sight the image is not drawn, yet the erasing bars still sweep the strip.
 TEST_F(FlightTest, AtTheTopEdgeNothingIsTestedOrDrawnButTheBarsRun) {
-  Paint(0, 0, 639, 0, kHills);
+  Paint(0, 0, 639, 0, kHillsColor);
   inspect_ = [](const Frame& f) {
     if (f.y && *f.y < 11) {
       EXPECT_FALSE(f.cow.has_value()) << "drawn at row " << *f.y;
-      EXPECT_EQ(FindCow(1), std::nullopt);
+      EXPECT_EQ(FindCow(kFarmerDan), std::nullopt);
     }
     if (f.cow) {
       EXPECT_GE(f.cow->second, 11);
@@ -260,7 +260,7 @@ TEST_F(FlightTest, AtTheTopEdgeNothingIsTestedOrDrawnButTheBarsRun) {
   // while moving 1.1 pixels a frame.
   const double speed = std::sqrt(100.0 * 100.0 + 220.0 * 220.0);
   const double angle = std::atan2(100.0, 220.0) * 180 / std::numbers::pi;
-  const FlightResult result = Fly(1, angle, speed);
+  const FlightResult result = Fly(kFarmerDan, angle, speed);
 
   const auto atTop = std::count_if(frames_.begin(), frames_.end(),
                                    [](const Frame& f) { return f.y && *f.y == 0; });
@@ -268,7 +268,7 @@ TEST_F(FlightTest, AtTheTopEdgeNothingIsTestedOrDrawnButTheBarsRun) {
   EXPECT_FALSE(result.BarnHit);
   EXPECT_GT(result.FinalX, 639);
   // Only bars of the hidden frames reach this far right along the top row.
-  for (int x = 520; x <= 620; ++x) EXPECT_EQ(Pixel(x, 0), kSky) << x;
+  for (int x = 520; x <= 620; ++x) EXPECT_EQ(Pixel(x, 0), kSkyColor) << x;
 }
 
 // A barn on the highest ground line a landscape has, row 44, puts the launch
@@ -276,7 +276,7 @@ TEST_F(FlightTest, AtTheTopEdgeNothingIsTestedOrDrawnButTheBarsRun) {
 // erasing bars are cut away whole, and it comes into sight on the way down.
 TEST_F(FlightTest, FromTheHighestGroundLineTheCowStartsOutOfSight) {
   Paint(589, 0, 638, 49, kBarn);  // Farmer Stan's barn, 44 rows above row 44
-  const FlightResult result = Fly(2, 45, 100, 0, 300, 44);
+  const FlightResult result = Fly(kFarmerStan, 45, 100, 0, 300, 44);
   ASSERT_TRUE(frames_.front().y.has_value());
   EXPECT_EQ(*frames_.front().y, -6);
   const auto firstDrawn = std::find_if(frames_.begin(), frames_.end(),
@@ -298,8 +298,8 @@ TEST_F(FlightTest, FromTheHighestGroundLineTheCowStartsOutOfSight) {
 TEST_F(FlightTest, AboveTheTopNothingIsTested) {
   // Peaks 10 rows above the screen, over Farmer Stan's half.
   const double rise = std::sqrt(260.0 * 40);
-  const FlightResult result =
-      Fly(1, std::atan2(rise, 220.0) * 180 / std::numbers::pi, std::hypot(rise, 220.0), 0, 300, 10);
+  const FlightResult result = Fly(kFarmerDan, std::atan2(rise, 220.0) * 180 / std::numbers::pi,
+                                  std::hypot(rise, 220.0), 0, 300, 10);
   const auto above =
       std::count_if(frames_.begin(), frames_.end(), [](const Frame& f) { return f.y && *f.y < 0; });
   EXPECT_GT(above, 10);
@@ -309,7 +309,7 @@ TEST_F(FlightTest, AboveTheTopNothingIsTested) {
 
 TEST_F(FlightTest, NearTheSideEdgesTheImageIsNotDrawn) {
   // Farmer Dan blown 40 to the left starts at column 10.
-  Fly(1, 45, 100, -40);
+  Fly(kFarmerDan, 45, 100, -40);
   ASSERT_FALSE(frames_.front().cow.has_value());
   auto firstDrawn = std::find_if(frames_.begin(), frames_.end(),
                                  [](const Frame& f) { return f.cow.has_value(); });
@@ -319,7 +319,7 @@ TEST_F(FlightTest, NearTheSideEdgesTheImageIsNotDrawn) {
 
   // Farmer Stan blown 39 to the right starts at column 628.
   PaintLandscape();
-  Fly(2, 45, 100, 39);
+  Fly(kFarmerStan, 45, 100, 39);
   ASSERT_FALSE(frames_.front().cow.has_value());
   firstDrawn = std::find_if(frames_.begin(), frames_.end(),
                             [](const Frame& f) { return f.cow.has_value(); });
@@ -330,7 +330,7 @@ TEST_F(FlightTest, NearTheSideEdgesTheImageIsNotDrawn) {
 
 struct EdgeCase {
   std::string name;
-  int shooter;
+  Player shooter;
   double speed;
   bool hillsOnEdge;  // a line of hills along the edge it reaches
   int finalX;        // -1000: not checked
@@ -343,8 +343,8 @@ TEST_P(EdgeTest, EndsWhereTheCowLeavesOrMeetsTheEdge) {
   const EdgeCase& c = GetParam();
   PaintLandscape(350);
   if (c.hillsOnEdge) {
-    if (c.finalX == 0) Paint(0, 0, 0, kMaxY, kHills);
-    if (c.finalY == kMaxY) Paint(0, kMaxY, 639, kMaxY, kHills);
+    if (c.finalX == 0) Paint(0, 0, 0, kMaxY, kHillsColor);
+    if (c.finalY == kMaxY) Paint(0, kMaxY, 639, kMaxY, kHillsColor);
   }
   const FlightResult result = Fly(c.shooter, 45, c.speed);
   EXPECT_FALSE(result.BarnHit);
@@ -358,12 +358,12 @@ TEST_P(EdgeTest, EndsWhereTheCowLeavesOrMeetsTheEdge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, EdgeTest,
-    ::testing::Values(EdgeCase{"RightEdgeLeaves", 1, 150, false, 640, -1000},
-                      EdgeCase{"LeftEdgeLeaves", 2, 150, false, -1, -1000},
-                      EdgeCase{"BottomEdgeLeaves", 1, 100, false, -1000, 350},
+    ::testing::Values(EdgeCase{"RightEdgeLeaves", kFarmerDan, 150, false, 640, -1000},
+                      EdgeCase{"LeftEdgeLeaves", kFarmerStan, 150, false, -1, -1000},
+                      EdgeCase{"BottomEdgeLeaves", kFarmerDan, 100, false, -1000, 350},
                       // Column 0 and row 349 are still on the screen and tested.
-                      EdgeCase{"ColumnZeroIsTested", 2, 150, true, 0, -1000},
-                      EdgeCase{"LastRowIsTested", 1, 100, true, -1000, kMaxY}),
+                      EdgeCase{"ColumnZeroIsTested", kFarmerStan, 150, true, 0, -1000},
+                      EdgeCase{"LastRowIsTested", kFarmerDan, 100, true, -1000, kMaxY}),
     [](const auto& param) { return param.param.name; });
 
 struct BarnHitCase {
@@ -393,15 +393,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BarnHitCase{"FirstStanColumn", 320, 200, kBarn, 300, 200, true},
                       BarnHitCase{"StanHalfUsesStanGround", 320, 300, kBarn, 300, 200, false},
                       BarnHitCase{"DanHalfUsesDanGround", 100, 200, kBarn, 300, 200, false},
-                      BarnHitCase{"HillsAreNoBarn", 100, 300, kHills, 300, 300, false}),
+                      BarnHitCase{"HillsAreNoBarn", 100, 300, kHillsColor, 300, 300, false}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(FlightTest, HitsABarnThirtyRowsAboveItsGroundLineAfterCrossingItsTop) {
-  // Farmer Stan's barn as the terrain stands it, from 44 rows above its
-  // ground line (300) down to 5 below.
-  PaintLandscape(306);
-  Paint(560, 256, 609, 305, kBarn);
-  const FlightResult result = Fly(1, 45, 143);
+  // A barn as the terrain stands it, from 44 rows above its ground line
+  // (300) down to 5 below, on Farmer Stan's half.
+  PaintLandscape(300 + kBarnBelowGround + 1);
+  Paint(560, BarnTop(300), 560 + kBarnSize - 1, 300 + kBarnBelowGround, kBarn);
+  const FlightResult result = Fly(kFarmerDan, 45, 143);
   EXPECT_TRUE(result.BarnHit);
   EXPECT_EQ(result.FinalY, 270);
   EXPECT_GE(result.FinalX, 560);
@@ -425,14 +425,14 @@ TEST_F(FlightTest, TheCowsOwnLastImageCountsAsAnObstacle) {
   PaintLandscape(350);
   // Flat and slow: it sinks a quarter of a row and moves a tenth of a
   // column a frame when it passes row 270.
-  const FlightResult result = Fly(1, 0, 20);
+  const FlightResult result = Fly(kFarmerDan, 0, 20);
   EXPECT_TRUE(result.BarnHit);
   EXPECT_EQ(result.FinalY, 270);
 }
 
 TEST_F(FlightTest, HillsWithinThirtyRowsAreALanding) {
   PaintLandscape(280);
-  const FlightResult result = Fly(1, 45, 100);
+  const FlightResult result = Fly(kFarmerDan, 45, 100);
   EXPECT_FALSE(result.BarnHit);
   EXPECT_EQ(result.FinalY, 280);
 }
@@ -444,14 +444,14 @@ TEST_F(FlightTest, PassesThroughThePortraitAndTheWindArrow) {
   const double across = 269.0 * 40 / rise;
   const double angle = std::atan2(rise, across) * 180 / std::numbers::pi;
   const double speed = std::hypot(rise, across);
-  const FlightResult open = Fly(1, angle, speed);
+  const FlightResult open = Fly(kFarmerDan, angle, speed);
   const std::vector<Frame> openFrames = frames_;
 
   PaintLandscape();
   DrawWind(39);
   // A stand-in for a portrait, in the path on the way down.
   Paint(480, 60, 560, 160, kPortrait);
-  const FlightResult crossed = Fly(1, angle, speed);
+  const FlightResult crossed = Fly(kFarmerDan, angle, speed);
   EXPECT_EQ(crossed.FinalX, open.FinalX);
   EXPECT_EQ(crossed.FinalY, open.FinalY);
   EXPECT_EQ(crossed.BarnHit, open.BarnHit);
@@ -467,23 +467,23 @@ TEST_F(FlightTest, PassesThroughThePortraitAndTheWindArrow) {
   });
   EXPECT_GT(inBlock, 10);
   int erased = 0;
-  for (int x = 280; x <= 358; ++x) erased += Pixel(x, 5) == kSky;
+  for (int x = 280; x <= 358; ++x) erased += Pixel(x, 5) == kSkyColor;
   EXPECT_GT(erased, 20);
 }
 
 TEST_F(FlightTest, RoundsHalvesAwayFromZero) {
   // Flat at speed 5000 the first frame lies exactly 2.5 pixels out.
   PaintLandscape(350);
-  Fly(1, 0, 5000);
+  Fly(kFarmerDan, 0, 5000);
   ASSERT_TRUE(frames_.front().cow.has_value());
   EXPECT_EQ(frames_.front().cow->first, 53);  // 52.5
 
-  Fly(2, 0, 5000);
+  Fly(kFarmerStan, 0, 5000);
   ASSERT_TRUE(frames_.front().cow.has_value());
   EXPECT_EQ(frames_.front().cow->first, 587);  // 586.5
 
   // Far enough to start at -2.5, which leaves the screen at once.
-  const FlightResult result = Fly(2, 0, 1183000);
+  const FlightResult result = Fly(kFarmerStan, 0, 1183000);
   EXPECT_EQ(result.FinalX, -3);
   EXPECT_EQ(frames_.size(), 1u);
 }
@@ -491,14 +491,14 @@ TEST_F(FlightTest, RoundsHalvesAwayFromZero) {
 TEST_F(FlightTest, AHugeSpeedStaysBeyondTheEdgeInsteadOfWrapping) {
   // 65636 pixels out would wrap to column 100 in 16 bits.
   const double speed = 65586.0 / (0.5 * std::cos(std::numbers::pi / 4) * 0.001);
-  const FlightResult result = Fly(1, 45, speed);
+  const FlightResult result = Fly(kFarmerDan, 45, speed);
   EXPECT_EQ(result.FinalX, std::numeric_limits<std::int16_t>::max());
   EXPECT_FALSE(result.BarnHit);
   EXPECT_EQ(frames_.size(), 1u);
 }
 
 TEST_F(FlightTest, TheToneRisesWithTheCowAndStopsAtTheEnd) {
-  Fly(1, 45, 100);
+  Fly(kFarmerDan, 45, 100);
   const auto& tones = vp_->Tones();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_EQ(tones.front().hz, 104u);  // row 250
@@ -511,7 +511,7 @@ TEST_F(FlightTest, TheToneRisesWithTheCowAndStopsAtTheEnd) {
 
 TEST_F(FlightTest, WithTheSoundOffOnlyTheFinalSilenceIsSent) {
   SoundOn = false;
-  const FlightResult result = Fly(1, 45, 100);
+  const FlightResult result = Fly(kFarmerDan, 45, 100);
   ASSERT_EQ(vp_->Tones().size(), 1u);
   EXPECT_EQ(vp_->Tones().front().hz, 0u);
   EXPECT_EQ(result.FinalY, 251);
@@ -521,7 +521,7 @@ TEST_F(FlightTest, WithTheSoundOffOnlyTheFinalSilenceIsSent) {
 
 TEST_F(FlightTest, AnOrdinaryShotTakesAboutTwoSecondsAndAHighOneLittleMore) {
   std::uint64_t start = vp_->NowMs();
-  Fly(1, 45, 100);
+  Fly(kFarmerDan, 45, 100);
   const std::uint64_t ordinary = vp_->NowMs() - start;
   EXPECT_GE(ordinary, 1800u);
   EXPECT_LE(ordinary, 2500u);
@@ -529,7 +529,7 @@ TEST_F(FlightTest, AnOrdinaryShotTakesAboutTwoSecondsAndAHighOneLittleMore) {
   // Straight up at the top speed: some 4000 frames, most above the screen.
   PaintLandscape();
   start = vp_->NowMs();
-  Fly(1, 90, 400);
+  Fly(kFarmerDan, 90, 400);
   const std::uint64_t high = vp_->NowMs() - start;
   EXPECT_GT(frames_.size(), 3900u);
   EXPECT_LE(high, 2000u);
@@ -539,25 +539,19 @@ TEST_F(FlightTest, OtherKeysAreThrownAwayOnePerFrame) {
   vp_->QueueText("ab", 100);
   vp_->QueueExtended(kScanUp, 100);
   vp_->QueueKey(kKeyEscape, 100);
-  const FlightResult result = Fly(1, 45, 100);
+  const FlightResult result = Fly(kFarmerDan, 45, 100);
   EXPECT_EQ(result.FinalY, 251);
   EXPECT_EQ(vp_->PendingKeys(), 0u);
   EXPECT_GT(frames_.size(), 700u);
 }
 
-TEST_F(FlightTest, F10LeavesThroughTheExitScreen) {
+TEST_F(FlightTest, F10TakesTheExitPathAtOnce) {
+  testing::StandInExitPath exitPath;
   vp_->QueueExtended(kScanF10, 300);
-  vp_->QueueKey(' ', 400);  // for the exit notice
-  try {
-    Fly(1, 45, 100);
-    FAIL() << "the flight went on after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp_->GraphicsOpen());
-  EXPECT_FALSE(vp_->ConsoleLines().empty());
+  vp_->QueueKey('x', 300);  // typed right after F10: not read by the flight
+  EXPECT_THROW(Fly(kFarmerDan, 45, 100), testing::ExitPathTaken);
   EXPECT_LT(frames_.size(), 200u);
-  EXPECT_EQ(vp_->Tones().back().hz, 0u);
+  EXPECT_EQ(vp_->PendingKeys(), 1u);
 }
 
 struct WindCase {
@@ -573,9 +567,9 @@ TEST_P(WindTest, DrawsTheShaftAndTheBarbLeaningBack) {
   PaintLandscape(350);
   DrawWind(c.wind);
   for (int x = 0; x <= 639; ++x) {
-    EXPECT_EQ(Pixel(x, 5) == kWind, x >= c.shaftFrom && x <= c.shaftTo) << x;
+    EXPECT_EQ(Pixel(x, 5) == kWindColor, x >= c.shaftFrom && x <= c.shaftTo) << x;
   }
-  EXPECT_EQ(Pixel(c.barbEndX, 2), kWind);
+  EXPECT_EQ(Pixel(c.barbEndX, 2), kWindColor);
   // Nothing below the shaft or above the barb, and nothing erased.
   const int left = std::min({c.shaftFrom, c.barbEndX});
   const int right = std::max({c.shaftTo, c.barbEndX});
@@ -583,14 +577,14 @@ TEST_P(WindTest, DrawsTheShaftAndTheBarbLeaningBack) {
     for (int x = 0; x <= 639; ++x) {
       const bool inArrow = y >= 2 && y <= 5 && x >= left && x <= right;
       if (!inArrow) {
-        ASSERT_EQ(Pixel(x, y), kSky) << x << "," << y;
+        ASSERT_EQ(Pixel(x, y), kSkyColor) << x << "," << y;
       }
     }
   }
   // The barb rises from the tip towards the middle.
   for (int y = 2; y <= 4; ++y) {
     for (int x = left; x <= right; ++x) {
-      if (Pixel(x, y) != kWind) continue;
+      if (Pixel(x, y) != kWindColor) continue;
       EXPECT_LE(std::abs(x - c.tipX), 5);
       EXPECT_LE(std::abs(x - c.barbEndX), 5);
     }

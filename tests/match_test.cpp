@@ -27,6 +27,8 @@
 #include "device/keys.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "screens/menu.h"
 #include "screens/prompt.h"
 #include "sound/sound.h"
@@ -85,14 +87,18 @@ void TypeWaitKey(std::uint8_t key = ' ') {
 // Sky, flat hills on two levels, and the barns as blocks where the sprites
 // would stand.
 void DrawFlatFarm(MatchState& s, bool danBarn = true) {
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(0, 0, kMaxX, kMaxY);
-  SetFillStyle(SolidFill, 10);
+  SetFillStyle(SolidFill, kHillsColor);
   Bar(0, kDanGround, kMaxX / 2, kMaxY);
   Bar(kMaxX / 2 + 1, kStanGround, kMaxX, kMaxY);
   SetFillStyle(SolidFill, kBarnColor);
-  if (danBarn) Bar(0, kDanGround - 44, 49, kDanGround + 5);
-  Bar(kMaxX - 50, kStanGround - 44, kMaxX - 1, kStanGround + 5);
+  const auto barn = [](Player owner, int ground) {
+    Bar(BarnLeft(owner), BarnTop(ground), BarnLeft(owner) + kBarnSize - 1,
+        ground + kBarnBelowGround);
+  };
+  if (danBarn) barn(kFarmerDan, kDanGround);
+  barn(kFarmerStan, kStanGround);
   s.DanGroundY = kDanGround;
   s.StanGroundY = kStanGround;
 }
@@ -117,8 +123,7 @@ auto OnScratch(Fn fn) {
 FlightResult Rehearse(const MatchState& s, double angle, double speed) {
   return OnScratch([&](VirtualPlatform&) {
     DrawWind(s.Wind);
-    PutSprite(2, 2, FaceDan);
-    PutSprite(GetMaxX() - 52, 2, FaceStan);
+    PutPortraits(FaceDan, FaceStan);
     return FlyCow(s.Current, angle, speed, s.Wind, s.DanGroundY, s.StanGroundY);
   });
 }
@@ -151,8 +156,7 @@ std::optional<Shot> FindShot(const MatchState& s,
                              int hi = 40000, int step = 50) {
   return OnScratch([&](VirtualPlatform& scratch) -> std::optional<Shot> {
     DrawWind(s.Wind);
-    PutSprite(2, 2, FaceDan);
-    PutSprite(GetMaxX() - 52, 2, FaceStan);
+    PutPortraits(FaceDan, FaceStan);
     const auto before = std::make_unique<Page>(scratch.GetScreen().pages[0]);
     for (int angle : angles) {
       for (int k = lo; k <= hi; k += step) {
@@ -167,12 +171,13 @@ std::optional<Shot> FindShot(const MatchState& s,
   });
 }
 
-bool HitsBarnOf(const FlightResult& r, Player owner) {
-  return r.BarnHit && (owner == kFarmerDan ? r.FinalX <= kMaxX / 2 : r.FinalX > kMaxX / 2);
+// Test names for a farmer parameter.
+std::string FarmerName(const ::testing::TestParamInfo<Player>& info) {
+  return info.param == kFarmerDan ? "Dan" : "Stan";
 }
 
-Player Other(Player p) {
-  return p == kFarmerDan ? kFarmerStan : kFarmerDan;
+bool HitsBarnOf(const FlightResult& r, Player owner) {
+  return r.BarnHit && (owner == kFarmerDan ? r.FinalX <= kMaxX / 2 : r.FinalX > kMaxX / 2);
 }
 
 // A landscape and wind as BuildFarms and the wind draw make them from the
@@ -230,7 +235,7 @@ TEST_F(MatchTurnTest, TwoPlayersAreAlwaysAskedAndTheComputerNever) {
     EXPECT_EQ(state.ComputerLastX, 0);
     EXPECT_EQ(state.ComputerAngle, -1);
     EXPECT_EQ(state.ComputerSpeed, -2);
-    expected = Other(expected);
+    expected = OtherFarmer(expected);
     EXPECT_EQ(state.Current, expected);
   }
 }
@@ -254,9 +259,13 @@ TEST_F(MatchTurnTest, EachTurnDrawsTheWindArrowAndBothPortraitsAfresh) {
   state.Wind = 30;
   ASSERT_FALSE(RehearseComputer(state).second.BarnHit);
   PlayTurn(state);
-  EXPECT_EQ(CountColor(12, 2, 2, 51, 51), 50 * 50);
-  EXPECT_EQ(CountColor(13, kMaxX - 52, 2, kMaxX - 3, 51), 50 * 50);
-  EXPECT_EQ(CountColor(11, kMaxX / 2 - 30, 5, kMaxX / 2 + 30, 5), 61);
+  for (const auto& [farmer, color] : {std::pair{kFarmerDan, 12}, std::pair{kFarmerStan, 13}}) {
+    const ScreenPoint spot = PortraitSpot(farmer);
+    EXPECT_EQ(
+        CountColor(color, spot.x, spot.y, spot.x + kPortraitSize - 1, spot.y + kPortraitSize - 1),
+        kPortraitSize * kPortraitSize);
+  }
+  EXPECT_EQ(CountColor(kWindColor, kMaxX / 2 - 30, 5, kMaxX / 2 + 30, 5), 61);
 }
 
 class ComputerTurnTest : public MatchTurnTest, public ::testing::WithParamInterface<Player> {};
@@ -297,10 +306,11 @@ TEST_P(ComputerTurnTest, AimsRemembersAndIgnoresTheHumansShots) {
   PlayTurn(state);
   EXPECT_EQ(state.LaunchSpeed, aimed.ComputerSpeed);
   EXPECT_EQ(state.ComputerLastX, flight.BarnHit ? 0 : flight.FinalX);
-  EXPECT_EQ(state.Current, Other(computer));
+  EXPECT_EQ(state.Current, OtherFarmer(computer));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSides, ComputerTurnTest, ::testing::Values(kFarmerDan, kFarmerStan));
+INSTANTIATE_TEST_SUITE_P(BothSides, ComputerTurnTest, ::testing::Values(kFarmerDan, kFarmerStan),
+                         FarmerName);
 
 struct BarnHitCase {
   const char* name;
@@ -327,7 +337,7 @@ Shot AimAtBarn(MatchState& s, Player shooter, Player owner) {
 TEST_P(BarnHitTest, NextTurnIsTheOtherFarmersOnANewLandscape) {
   const BarnHitCase& c = GetParam();
   // The computer plays the farmer who does not shoot, and has shot before.
-  state.ComputerMode = Other(c.shooter);
+  state.ComputerMode = OtherFarmer(c.shooter);
   state.ComputerLastX = 77;
   const Shot shot = AimAtBarn(state, c.shooter, c.barnOwner);
   ASSERT_TRUE(HitsBarnOf(shot.flight, c.barnOwner)) << "no such shot found";
@@ -337,7 +347,7 @@ TEST_P(BarnHitTest, NextTurnIsTheOtherFarmersOnANewLandscape) {
   TypeWaitKey();
   PlayTurn(state);
 
-  EXPECT_EQ(state.Current, Other(c.shooter));
+  EXPECT_EQ(state.Current, OtherFarmer(c.shooter));
   // The point goes to the farmer whose barn still stands.
   EXPECT_EQ(state.DanScore, c.barnOwner == kFarmerStan ? 1 : 0);
   EXPECT_EQ(state.StanScore, c.barnOwner == kFarmerDan ? 1 : 0);
@@ -370,7 +380,7 @@ TEST_P(OffScreenTest, ChangesNeitherLandscapeNorWindNorScore) {
   ASSERT_TRUE(GetParam() == kFarmerDan ? away.FinalX > kMaxX : away.FinalX < 0);
   const MatchState before = state;
   const RandomGenerator numbers = platform->Generator();
-  const int hills = CountColor(10, 0, 0, kMaxX, kMaxY);
+  const int hills = CountColor(kHillsColor, 0, 0, kMaxX, kMaxY);
   const int barns = CountColor(kBarnColor, 0, 0, kMaxX, kMaxY);
 
   TypeShot("45", "400");
@@ -381,14 +391,15 @@ TEST_P(OffScreenTest, ChangesNeitherLandscapeNorWindNorScore) {
   EXPECT_EQ(state.StanGroundY, before.StanGroundY);
   EXPECT_EQ(state.DanScore, 0);
   EXPECT_EQ(state.StanScore, 0);
-  EXPECT_EQ(state.Current, Other(GetParam()));
-  EXPECT_EQ(CountColor(10, 0, 0, kMaxX, kMaxY), hills);
+  EXPECT_EQ(state.Current, OtherFarmer(GetParam()));
+  EXPECT_EQ(CountColor(kHillsColor, 0, 0, kMaxX, kMaxY), hills);
   EXPECT_EQ(CountColor(kBarnColor, 0, 0, kMaxX, kMaxY), barns);
   RandomGenerator untouched = numbers;
   EXPECT_EQ(platform->Generator().Next32(), untouched.Next32());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEdges, OffScreenTest, ::testing::Values(kFarmerDan, kFarmerStan));
+INSTANTIATE_TEST_SUITE_P(BothEdges, OffScreenTest, ::testing::Values(kFarmerDan, kFarmerStan),
+                         FarmerName);
 
 // Stan's cow coming down on bare hills at the left edge (no barn there):
 // at column 1 it leaves a crater, at column 0 it leaves none.
@@ -401,21 +412,22 @@ TEST_F(MatchTurnTest, NoCraterAtColumnZero) {
         state, [column](const FlightResult& r) { return r.FinalX == column && !r.BarnHit; }, {45},
         14000, 16500, 1);
     ASSERT_TRUE(shot) << "no shot lands on column " << column;
-    const int hills = CountColor(10, 0, kDanGround - 20, 40, kDanGround + 20);
+    const int hills = CountColor(kHillsColor, 0, kDanGround - 20, 40, kDanGround + 20);
     TypeShot(shot->angle, shot->speed);
     PlayTurn(state);
     state.Current = kFarmerStan;
     if (column == 0) {
-      EXPECT_EQ(CountColor(10, 0, kDanGround - 20, 40, kDanGround + 20), hills);
+      EXPECT_EQ(CountColor(kHillsColor, 0, kDanGround - 20, 40, kDanGround + 20), hills);
     } else {
-      EXPECT_LT(CountColor(10, 0, kDanGround - 20, 40, kDanGround + 20), hills);
+      EXPECT_LT(CountColor(kHillsColor, 0, kDanGround - 20, 40, kDanGround + 20), hills);
     }
   }
 }
 
 // The score box is on the screen while the key is typed.
 bool ScoreBoxShown() {
-  return Pixel(kBoxLeft, kBoxTop) == 15 && Pixel(kBoxLeft + 2, kBoxTop + 2) == 5;
+  return Pixel(kBoxLeft, kBoxTop) == kWhiteColor &&
+         Pixel(kBoxLeft + 2, kBoxTop + 2) == kScoreBoxColor;
 }
 
 TEST_F(MatchTurnTest, KeyTypedDuringTheBlastsEndsTheWaitAndIsDiscarded) {
@@ -427,7 +439,7 @@ TEST_F(MatchTurnTest, KeyTypedDuringTheBlastsEndsTheWaitAndIsDiscarded) {
   platform->OnDelay([&](std::uint64_t now) {
     lastDelayEnd = now;
     // A white ring of a blast: type a key while it is still going on.
-    if (!typed && CountColor(15, 0, kDanGround - 80, 80, kDanGround + 10) > 0) {
+    if (!typed && CountColor(kWhiteColor, 0, kDanGround - 80, 80, kDanGround + 10) > 0) {
       platform->QueueKey('x');
       typed = true;
     }
@@ -482,19 +494,22 @@ TEST_P(MatchEndTest, LastPointBuildsNoLandscapeButDrawsAWind) {
   EXPECT_TRUE(state.MatchOver);
   EXPECT_EQ(state.DanScore, c.barnOwner == kFarmerStan ? 5 : 4);
   EXPECT_EQ(state.StanScore, c.barnOwner == kFarmerDan ? 5 : 4);
-  EXPECT_EQ(state.Current, Other(c.shooter));
+  EXPECT_EQ(state.Current, OtherFarmer(c.shooter));
   EXPECT_EQ(platform->PendingKeys(), 0u);
   // No landscape: the ground lines stay and the score box with the winner's
   // line in colour 9 is still on the screen.
   EXPECT_EQ(state.DanGroundY, start.DanGroundY);
   EXPECT_EQ(state.StanGroundY, start.StanGroundY);
-  EXPECT_GT(CountColor(9, kBoxLeft, kWinnerRow, kBoxRight, kWinnerRow + 7), 0);
-  EXPECT_GT(CountColor(5, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom), 0);
+  EXPECT_GT(CountColor(kHighlightColor, kBoxLeft, kWinnerRow, kBoxRight, kWinnerRow + 7), 0);
+  EXPECT_GT(CountColor(kScoreBoxColor, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom), 0);
   // The destroyed barn's square is sky; the other barn stands.
+  const auto barnStands = [](Player owner, int ground) {
+    return CountColor(kBarnColor, BarnLeft(owner), BarnTop(ground), BarnLeft(owner) + kBarnSize - 1,
+                      ground) > 0;
+  };
   const bool danBarnGone = c.barnOwner == kFarmerDan;
-  EXPECT_EQ(CountColor(kBarnColor, 0, kDanGround - 44, 49, kDanGround) == 0, danBarnGone);
-  EXPECT_EQ(CountColor(kBarnColor, kMaxX - 50, kStanGround - 44, kMaxX - 1, kStanGround) == 0,
-            !danBarnGone);
+  EXPECT_EQ(barnStands(kFarmerDan, kDanGround), !danBarnGone);
+  EXPECT_EQ(barnStands(kFarmerStan, kStanGround), danBarnGone);
   // But a new wind, drawn straight after the score.
   EXPECT_EQ(state.Wind, LandscapeFrom(before, false).wind);
   EXPECT_EQ(state.ComputerLastX, 0);
@@ -553,7 +568,7 @@ std::unique_ptr<Page> FreshMenu() {
   return OnScratch([](VirtualPlatform& scratch) {
     std::uint16_t points = 0;
     std::uint8_t mode = 0;
-    std::uint8_t first = 0;
+    Player first{};
     EXPECT_THROW(OptionsMenu(points, mode, first), KeysExhausted);
     return std::make_unique<Page>(scratch.GetScreen().pages[0]);
   });
@@ -564,16 +579,16 @@ std::unique_ptr<Page> FreshMenu() {
 std::vector<bool> WinnerLine() {
   std::vector<bool> mask;
   for (int y = kWinnerRow; y < kWinnerRow + 8; ++y)
-    for (int x = kBoxLeft + 1; x < kBoxRight; ++x) mask.push_back(Pixel(x, y) == 9);
+    for (int x = kBoxLeft + 1; x < kBoxRight; ++x) mask.push_back(Pixel(x, y) == kHighlightColor);
   return mask;
 }
 
 std::vector<bool> WinnerLineOf(std::string_view text) {
   return OnScratch([&](VirtualPlatform&) {
-    SetFillStyle(SolidFill, 5);
+    SetFillStyle(SolidFill, kScoreBoxColor);
     Bar(kBoxLeft + 1, kWinnerRow, kBoxRight - 1, kWinnerRow + 7);
     SetTextStyle(DefaultFont, HorizDir, 1);
-    SetColor(9);
+    SetColor(kHighlightColor);
     OutTextXY(kBoxLeft + 4, kWinnerRow, text);
     return WinnerLine();
   });
@@ -596,7 +611,7 @@ Shot ChooseHumanShot(const MatchState& s, int turnsOnLandscape) {
                         turnsOnLandscape < 16;
   std::vector<std::function<bool(const FlightResult&)>> wishes;
   if (holdBack) wishes.push_back([](const FlightResult& r) { return !r.BarnHit; });
-  wishes.push_back([me](const FlightResult& r) { return HitsBarnOf(r, Other(me)); });
+  wishes.push_back([me](const FlightResult& r) { return HitsBarnOf(r, OtherFarmer(me)); });
   wishes.push_back([](const FlightResult& r) { return r.BarnHit; });
   wishes.push_back([](const FlightResult&) { return true; });
   for (const auto& wish : wishes)
@@ -659,7 +674,7 @@ TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
 
       SCOPED_TRACE(::testing::Message() << "turn " << turns);
       ASSERT_EQ(platform->PendingKeys(), 0u);
-      EXPECT_EQ(s.Current, Other(before.Current));
+      EXPECT_EQ(s.Current, OtherFarmer(before.Current));
       if (computer) {
         EXPECT_EQ(s.LaunchAngle, 45);
         EXPECT_EQ(s.LaunchSpeed, aimed.ComputerSpeed);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,13 +15,14 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
 
-constexpr std::uint8_t kSky = 1;
 constexpr std::array<int, 5> kItemY = {75, 125, 175, 225, 275};
 constexpr std::array<int, 5> kPointerY = {95, 145, 195, 245, 295};
 
@@ -41,7 +43,7 @@ bool SpriteIsAt(int x, int y, SpriteId id, std::optional<int> rows = std::nullop
 struct Options {
   std::uint16_t points = 0;
   std::uint8_t computer = 0;
-  std::uint8_t first = 0;
+  Player first{};
   bool sound = false;
   friend bool operator==(const Options&, const Options&) = default;
   friend std::ostream& operator<<(std::ostream& os, const Options& o) {
@@ -50,7 +52,7 @@ struct Options {
   }
 };
 
-constexpr Options kDefaults{5, 0, 1, true};
+constexpr Options kDefaults{5, 0, kFarmerDan, true};
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -87,7 +89,7 @@ class MenuTest : public ::testing::Test {
 
   // Runs the menu to its end.
   Options Run() {
-    Options o{99, 99, 99, false};
+    Options o{99, 99, Player{99}, false};
     OptionsMenu(o.points, o.computer, o.first);
     o.sound = SoundOn;
     return o;
@@ -95,7 +97,7 @@ class MenuTest : public ::testing::Test {
 
   // Runs the menu until the scripted keys are used up, and looks at it then.
   Options RunUntilKeysRunOut() {
-    Options o{99, 99, 99, false};
+    Options o{99, 99, Player{99}, false};
     EXPECT_THROW(OptionsMenu(o.points, o.computer, o.first), KeysExhausted);
     o.sound = SoundOn;
     // Cut short, the menu could not close; do it for it, as the next screen
@@ -110,12 +112,12 @@ class MenuTest : public ::testing::Test {
     const int y = kItemY[static_cast<std::size_t>(item)];
     const TextStyle style = ActiveScreen().text;
     SetActivePage(1);
-    SetFillStyle(SolidFill, kSky);
+    SetFillStyle(SolidFill, kSkyColor);
     Bar(155, y, 639, y + 40);
-    SetTextStyle(TriplexFont, HorizDir, 4);
-    SetColor(0);
+    SetMenuTextStyle();
+    SetColor(kBlackColor);
     OutTextXY(155, y, text);
-    SetColor(9);
+    SetColor(kHighlightColor);
     OutTextXY(156, y + 1, text);
     SetActivePage(0);
     ActiveScreen().text = style;
@@ -125,8 +127,8 @@ class MenuTest : public ::testing::Test {
     for (int py = y; py <= y + 40; ++py) {
       for (int px = 155; px <= 638; ++px) {
         mismatches += Pixel(px, py) != Pixel(px, py, 1);
-        dark += Pixel(px, py, 1) == 0;
-        blue += Pixel(px, py, 1) == 9;
+        dark += Pixel(px, py, 1) == kBlackColor;
+        blue += Pixel(px, py, 1) == kHighlightColor;
       }
     }
     EXPECT_GT(dark, 0) << text;
@@ -146,7 +148,7 @@ class MenuTest : public ::testing::Test {
       }
       for (int y = p; y < p + 12; ++y) {
         for (int x = 125; x <= 141; ++x) {
-          if (Pixel(x, y) != kSky) return std::nullopt;
+          if (Pixel(x, y) != kSkyColor) return std::nullopt;
         }
       }
     }
@@ -164,10 +166,10 @@ TEST_F(MenuTest, OpeningPageShowsTheDefaults) {
   EXPECT_EQ(o, kDefaults);
   for (const auto& [x, y] :
        std::array<std::pair<int, int>, 4>{{{0, 0}, {639, 0}, {0, 349}, {639, 349}}}) {
-    EXPECT_EQ(Pixel(x, y), 15) << x << "," << y;
+    EXPECT_EQ(Pixel(x, y), kWhiteColor) << x << "," << y;
   }
-  EXPECT_EQ(Pixel(1, 1), kSky);
-  EXPECT_EQ(Pixel(638, 348), kSky);
+  EXPECT_EQ(Pixel(1, 1), kSkyColor);
+  EXPECT_EQ(Pixel(638, 348), kSkyColor);
   // The names are written over the portraits' last five rows.
   EXPECT_TRUE(SpriteIsAt(25, 5, FaceDan, 45));
   EXPECT_TRUE(SpriteIsAt(564, 5, FaceStan, 45));
@@ -179,9 +181,9 @@ TEST_F(MenuTest, OpeningPageShowsTheDefaults) {
 
   // The names under the portraits, in white in the small font.
   SetActivePage(1);
-  ActiveScreen().Active().fill(kSky);
+  ActiveScreen().Active().fill(kSkyColor);
   SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(15);
+  SetColor(kWhiteColor);
   OutTextXY(7, 50, "Farmer Dan");
   OutTextXY(539, 50, "Farmer Stan");
   SetActivePage(0);
@@ -191,8 +193,8 @@ TEST_F(MenuTest, OpeningPageShowsTheDefaults) {
   int white = 0;
   for (int y = 50; y < 58; ++y) {
     for (int x = 1; x < 639; ++x) {
-      mismatches += (Pixel(x, y) == 15) != (Pixel(x, y, 1) == 15);
-      white += Pixel(x, y, 1) == 15;
+      mismatches += (Pixel(x, y) == kWhiteColor) != (Pixel(x, y, 1) == kWhiteColor);
+      white += Pixel(x, y, 1) == kWhiteColor;
     }
   }
   EXPECT_EQ(mismatches, 0);
@@ -205,8 +207,80 @@ TEST_F(MenuTest, ClosingLeavesTheSmallFontAndNoSound) {
   EXPECT_EQ(ActiveScreen().text.font, DefaultFont);
   EXPECT_EQ(ActiveScreen().text.direction, HorizDir);
   EXPECT_EQ(ActiveScreen().text.size, 1);
+  // And no scale of its big letters left behind for the next screen.
+  const TextStyle& style = ActiveScreen().text;
+  EXPECT_EQ((std::array{style.multX, style.divX, style.multY, style.divY}),
+            (std::array{1, 1, 1, 1}));
   EXPECT_TRUE(vp->Tones().empty());
   EXPECT_EQ(vp->PendingKeys(), 0u);
+}
+
+// ---- The lettering ------------------------------------------------------------
+
+// Every text a line can show, drawn as the menu draws it: in colour 0 at
+// (155, y), then in colour 9 at (156, y + 1). Each must stay within its
+// erase rectangle (155, y) to (639, y + 40). They are drawn 100 pixels
+// further left, so that ink past the right edge would show rather than be
+// clipped away.
+const char* const kAllLineTexts[] = {
+    "Farmer Dan goes first",
+    "Farmer Stan goes first",
+    "Two player game",
+    "Computer is Farmer Dan",
+    "Computer is Farmer Stan",
+    "Play to 5 points",
+    "Play to 100 points",
+    "Sound is on",
+    "Sound is off",
+    "Begin",
+};
+
+TEST_F(MenuTest, EveryLineStaysInsideItsEraseRectangle) {
+  constexpr int kShift = 100;
+  SetMenuTextStyle();
+  for (const char* line : kAllLineTexts) {
+    for (const int y : {kItemY.front(), kItemY.back()}) {
+      SCOPED_TRACE(std::string(line) + " at " + std::to_string(y));
+      ActiveScreen().Active().fill(kSkyColor);
+      SetColor(kBlackColor);
+      OutTextXY(155 - kShift, y, line);
+      SetColor(kHighlightColor);
+      OutTextXY(156 - kShift, y + 1, line);
+      int ink = 0;
+      for (int py = 0; py < kScreenHeight; ++py) {
+        for (int px = 0; px < kScreenWidth; ++px) {
+          if (Pixel(px, py) == kSkyColor) continue;
+          ++ink;
+          EXPECT_GE(px + kShift, 155);
+          EXPECT_LE(px + kShift, 639);
+          EXPECT_GE(py, y);
+          EXPECT_LE(py, y + 40);
+        }
+      }
+      EXPECT_GT(ink, 0);
+    }
+  }
+  SetTextStyle(DefaultFont, HorizDir, 1);
+}
+
+TEST_F(MenuTest, TheCapitalsAreLarge) {
+  SetMenuTextStyle();
+  ActiveScreen().Active().fill(kSkyColor);
+  SetColor(kHighlightColor);
+  OutTextXY(200, 100, "H");
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  int top = kScreenHeight;
+  int bottom = -1;
+  for (int py = 0; py < kScreenHeight; ++py) {
+    for (int px = 0; px < kScreenWidth; ++px) {
+      if (Pixel(px, py) == kSkyColor) continue;
+      top = std::min(top, py);
+      bottom = std::max(bottom, py);
+    }
+  }
+  ASSERT_GE(bottom, top);
+  EXPECT_GE(bottom - top + 1, 25);
+  EXPECT_LE(bottom - top + 1, 28);
 }
 
 // ---- The pointer ----------------------------------------------------------------
@@ -275,32 +349,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChoiceCase{"BeginAtOnce", "UE", kDefaults, kDefaultTexts},
         ChoiceCase{"BeginAfterWrapping", "UUUUUUE", kDefaults, kDefaultTexts},
-        ChoiceCase{"StanFirst", "EUE", {5, 0, 2, true}, With(0, "Farmer Stan goes first")},
+        ChoiceCase{
+            "StanFirst", "EUE", {5, 0, kFarmerStan, true}, With(0, "Farmer Stan goes first")},
         ChoiceCase{"DanFirstAgain", "EEUE", kDefaults, kDefaultTexts},
-        ChoiceCase{"ComputerDan", "DEDDDE", {5, 1, 1, true}, With(1, "Computer is Farmer Dan")},
-        ChoiceCase{"ComputerStan", "DEEDDDE", {5, 2, 1, true}, With(1, "Computer is Farmer Stan")},
+        ChoiceCase{
+            "ComputerDan", "DEDDDE", {5, 1, kFarmerDan, true}, With(1, "Computer is Farmer Dan")},
+        ChoiceCase{"ComputerStan",
+                   "DEEDDDE",
+                   {5, 2, kFarmerDan, true},
+                   With(1, "Computer is Farmer Stan")},
         ChoiceCase{"ComputerOffAgain", "DEEEDDDE", kDefaults, kDefaultTexts},
-        ChoiceCase{"TenPoints", "DDEDDE", {10, 0, 1, true}, With(2, "Play to 10 points")},
+        ChoiceCase{"TenPoints", "DDEDDE", {10, 0, kFarmerDan, true}, With(2, "Play to 10 points")},
         ChoiceCase{"HundredPoints",
                    "DD" + Repeat('E', 19) + "DDE",
-                   {100, 0, 1, true},
+                   {100, 0, kFarmerDan, true},
                    With(2, "Play to 100 points")},
         ChoiceCase{"TwentyPressesBackToFive", "DD" + Repeat('E', 20) + "DDE", kDefaults,
                    kDefaultTexts},
-        ChoiceCase{"SoundOff", "DDDEDE", {5, 0, 1, false}, With(3, "Sound is off")},
+        ChoiceCase{"SoundOff", "DDDEDE", {5, 0, kFarmerDan, false}, With(3, "Sound is off")},
         ChoiceCase{"SoundOnAgain", "DDDEEDE", kDefaults, kDefaultTexts},
         // Enter still acts on the right item after wraps either way.
         ChoiceCase{"ComputerAfterWrappingDown",
                    "DDDDDDEUUE",
-                   {5, 1, 1, true},
+                   {5, 1, kFarmerDan, true},
                    With(1, "Computer is Farmer Dan")},
         ChoiceCase{"PointsAfterWrappingUp",
                    "UUUUUUUUEDDE",
-                   {10, 0, 1, true},
+                   {10, 0, kFarmerDan, true},
                    With(2, "Play to 10 points")},
         ChoiceCase{"EverythingChanged",
                    "EDEDEDEDE",
-                   {10, 1, 2, false},
+                   {10, 1, kFarmerStan, false},
                    {"Farmer Stan goes first", "Computer is Farmer Dan", "Play to 10 points",
                     "Sound is off"}}),
     [](const auto& tc) { return tc.param.name; });
@@ -309,10 +388,10 @@ TEST_F(MenuTest, SecondMatchMenuStartsFromTheDefaults) {
   // The match hands the same variables to every menu.
   std::uint16_t points = 0;
   std::uint8_t computer = 0;
-  std::uint8_t first = 0;
+  Player first{};
   Type("EDEDEDEDE");
   OptionsMenu(points, computer, first);
-  EXPECT_EQ((Options{points, computer, first, SoundOn}), (Options{10, 1, 2, false}));
+  EXPECT_EQ((Options{points, computer, first, SoundOn}), (Options{10, 1, kFarmerStan, false}));
   Type("UE");
   OptionsMenu(points, computer, first);
   EXPECT_EQ((Options{points, computer, first, SoundOn}), kDefaults);
@@ -379,21 +458,15 @@ struct ExitCase {
 
 class ExitTest : public MenuTest, public ::testing::WithParamInterface<ExitCase> {};
 
-TEST_P(ExitTest, F10LeavesThroughTheExitScreen) {
+TEST_P(ExitTest, F10TakesTheExitPath) {
+  testing::StandInExitPath exitPath;
   Type(GetParam().keys);
-  vp->QueueKey('x', vp->NowMs() + 2);  // the key that dismisses the notice
+  vp->QueueKey('x', vp->NowMs() + 2);  // typed after F10: the menu reads no further
   std::uint16_t points = 0;
   std::uint8_t computer = 0;
-  std::uint8_t first = 0;
-  try {
-    OptionsMenu(points, computer, first);
-    FAIL() << "the menu returned";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-  }
-  bool notice = false;
-  for (const auto& line : vp->ConsoleLines()) notice = notice || line.text == "Attn : Haybop";
-  EXPECT_TRUE(notice);
+  Player first{};
+  EXPECT_THROW(OptionsMenu(points, computer, first), testing::ExitPathTaken);
+  EXPECT_EQ(vp->PendingKeys(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, ExitTest,

@@ -17,16 +17,16 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
 
-constexpr int kBoxFill = 8;
-constexpr int kWhite = 15;
 constexpr int kStanBoxX = 516;
-constexpr int kStanPortraitX = 587;
 
 // Beep numbers as heard; an ErrorBuzz is four of them.
 using Beeps = std::vector<unsigned>;
@@ -107,7 +107,7 @@ class PromptTest : public ::testing::Test {
 
   // Runs the prompt until the script runs out of keys, and leaves the screen
   // as the field that waits for the next key shows it.
-  void PromptUntilKeysRunOut(std::int16_t player) {
+  void PromptUntilKeysRunOut(Player player) {
     double angle = -1;
     double speed = -1;
     EXPECT_THROW(PromptLaunch(player, angle, speed), KeysExhausted);
@@ -219,9 +219,9 @@ TEST_F(PromptTest, TheFieldShowsTheTextInWhiteOnItsClearedRectangle) {
       KeysExhausted);
   // The same text drawn by hand on a page of the field's colour.
   SetActivePage(1);
-  SetFillStyle(SolidFill, kBoxFill);
+  SetFillStyle(SolidFill, kFieldColor);
   Bar(100, 200, 149, 208);
-  SetColor(kWhite);
+  SetColor(kWhiteColor);
   OutTextXY(100, 200, "17");
   const Page reference = ActiveScreen().pages[1];
   SetActivePage(0);
@@ -229,7 +229,7 @@ TEST_F(PromptTest, TheFieldShowsTheTextInWhiteOnItsClearedRectangle) {
   for (int y = 200; y <= 208; ++y) {
     for (int x = 100; x <= 149; ++x) {
       EXPECT_EQ(Pixel(x, y), reference[y * kScreenWidth + x]) << x << "," << y;
-      white += Pixel(x, y) == kWhite;
+      white += Pixel(x, y) == kWhiteColor;
     }
   }
   EXPECT_GT(white, 0);
@@ -255,18 +255,12 @@ TEST_F(PromptTest, ASeventhCharacterLeavesNothingBehindWhenRemoved) {
   }
 }
 
-TEST_F(PromptTest, F10InTheFieldLeavesThroughTheExitScreen) {
-  Type({'4', Ext(kScanF10)});
-  vp_->QueueKey(' ', 5000);  // for the exit notice
+TEST_F(PromptTest, F10InTheFieldTakesTheExitPath) {
+  testing::StandInExitPath exitPath;
+  Type({'4', Ext(kScanF10), '5'});
   double value = 0;
-  try {
-    ReadNumber(68, 48, value);
-    FAIL() << "the field went on after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp_->GraphicsOpen());
-  EXPECT_FALSE(vp_->ConsoleLines().empty());
+  EXPECT_THROW(ReadNumber(68, 48, value), testing::ExitPathTaken);
+  EXPECT_EQ(vp_->PendingKeys(), 1u) << "the field reads nothing after F10";
 }
 
 // ---- The conversion ---------------------------------------------------------
@@ -321,7 +315,7 @@ TEST_P(AngleRangeTest, BuzzesOutsideOneToNinetyAndTakesWhatLiesAboveZeroAndBelow
   Type("100\r", 20000);
   double angle = -1;
   double speed = -1;
-  PromptLaunch(1, angle, speed);
+  PromptLaunch(kFarmerDan, angle, speed);
   EXPECT_EQ(angle, c.accepted ? c.value : 45);
   EXPECT_EQ(speed, 100);
   EXPECT_EQ(Heard(), ToneLog(Join({EntryBeeps(c), c.accepted ? Beeps{} : kAngle45, kSpeed100})));
@@ -347,7 +341,7 @@ TEST_P(SpeedRangeTest, BuzzesOutsideOneToFourHundredAndTakesWhatLiesAboveZeroAnd
   if (!c.accepted) Type("100\r", 20000);
   double angle = -1;
   double speed = -1;
-  PromptLaunch(2, angle, speed);
+  PromptLaunch(kFarmerStan, angle, speed);
   EXPECT_EQ(angle, 45);
   EXPECT_EQ(speed, c.accepted ? c.value : 100);
   EXPECT_EQ(Heard(), ToneLog(Join({kAngle45, EntryBeeps(c), c.accepted ? Beeps{} : kSpeed100})));
@@ -373,7 +367,7 @@ TEST_F(PromptTest, KeysTypedDuringTheBuzzOfARefusedValueAreDiscarded) {
   Type("120\r", 1000);
   double angle = -1;
   double speed = -1;
-  PromptLaunch(1, angle, speed);
+  PromptLaunch(kFarmerDan, angle, speed);
   EXPECT_EQ(angle, 45);
   EXPECT_EQ(speed, 120);
 }
@@ -386,20 +380,15 @@ struct FieldChoice {
 
 class PromptF10Test : public PromptTest, public ::testing::WithParamInterface<FieldChoice> {};
 
-TEST_P(PromptF10Test, LeavesThroughTheExitScreen) {
+TEST_P(PromptF10Test, TakesTheExitPath) {
+  testing::StandInExitPath exitPath;
   Type(GetParam().angleKeys);
   Type(GetParam().speedKeys, 1000);
-  vp_->QueueKey(' ', 5000);  // for the exit notice
+  vp_->QueueKey(' ', 5000);  // not read: F10 is the last key the prompt takes
   double angle = -1;
   double speed = -1;
-  try {
-    PromptLaunch(2, angle, speed);
-    FAIL() << "the prompt went on after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp_->GraphicsOpen());
-  EXPECT_FALSE(vp_->ConsoleLines().empty());
+  EXPECT_THROW(PromptLaunch(kFarmerStan, angle, speed), testing::ExitPathTaken);
+  EXPECT_EQ(vp_->PendingKeys(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FarmerCase {
   std::string name;
-  std::int16_t player;
+  Player player;
   int boxX, portraitX;
   SpriteId aiming, normal;
 };
@@ -428,13 +417,13 @@ TEST_P(PromptScreenTest, OpensTheBoxUnderTheAimingPortrait) {
   const FarmerCase& c = GetParam();
   PromptUntilKeysRunOut(c.player);
   // The box covers the portrait's rows from 45 on.
-  EXPECT_TRUE(ShowsSprite(c.portraitX, 2, c.aiming, 43));
+  EXPECT_TRUE(ShowsSprite(c.portraitX, kPortraitTop, c.aiming, 43));
 
   // The box and its label, drawn by hand on the other page.
   SetActivePage(1);
-  SetFillStyle(SolidFill, kBoxFill);
+  SetFillStyle(SolidFill, kFieldColor);
   Bar(c.boxX, 45, c.boxX + 119, 69);
-  SetColor(kWhite);
+  SetColor(kWhiteColor);
   Rectangle(c.boxX, 45, c.boxX + 119, 69);
   OutTextXY(c.boxX + 4, 48, "Angle :");
   const Page reference = ActiveScreen().pages[1];
@@ -459,10 +448,11 @@ TEST_P(PromptScreenTest, PutsBackTheScreenUnderTheBoxAndTheNormalPortrait) {
   EXPECT_EQ(angle, 45);
   EXPECT_EQ(speed, 100);
 
-  EXPECT_TRUE(ShowsSprite(c.portraitX, 2, c.normal));
+  EXPECT_TRUE(ShowsSprite(c.portraitX, kPortraitTop, c.normal));
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const bool portrait = x >= c.portraitX && x < c.portraitX + 50 && y >= 2 && y < 52;
+      const bool portrait = x >= c.portraitX && x < c.portraitX + kPortraitSize &&
+                            y >= kPortraitTop && y < kPortraitTop + kPortraitSize;
       if (!portrait) {
         ASSERT_EQ(Pixel(x, y), before[y * kScreenWidth + x]) << x << "," << y;
       }
@@ -480,12 +470,12 @@ TEST_P(PromptScreenTest, ClearsARefusedSeventhCharacterForTheNextTry) {
   const int fieldX = c.boxX + 68;
   for (int y = 48; y <= 56; ++y) {
     for (int x = fieldX; x <= fieldX + 55; ++x) {
-      int expected = kBoxFill;
-      if (x == c.boxX + 119) expected = kWhite;
+      int expected = kFieldColor;
+      if (x == c.boxX + 119) expected = kWhiteColor;
       if (x > c.boxX + 119) expected = before[y * kScreenWidth + x];
       // Farmer Stan's aiming portrait reaches one column past his box.
-      if (x > c.boxX + 119 && x < c.portraitX + 50 && y < 52) {
-        expected = SpritePixel(c.aiming, x - c.portraitX, y - 2);
+      if (x > c.boxX + 119 && x < c.portraitX + kPortraitSize && y < kPortraitTop + kPortraitSize) {
+        expected = SpritePixel(c.aiming, x - c.portraitX, y - kPortraitTop);
       }
       ASSERT_EQ(Pixel(x, y), expected) << x << "," << y;
     }
@@ -501,15 +491,15 @@ TEST_P(PromptScreenTest, ShowsAnAcceptedSeventhCharacterWhole) {
   const int fieldX = c.boxX + 68;
   SetActivePage(1);
   ClearDevice();
-  SetColor(kWhite);
+  SetColor(kWhiteColor);
   OutTextXY(fieldX, 48, "45.0000");
   const Page glyphs = ActiveScreen().pages[1];
   SetActivePage(0);
   int beyondBox = 0;
   for (int y = 48; y <= 55; ++y) {
     for (int x = fieldX; x <= fieldX + 55; ++x) {
-      if (glyphs[y * kScreenWidth + x] != kWhite) continue;
-      EXPECT_EQ(Pixel(x, y), kWhite) << x << "," << y;
+      if (glyphs[y * kScreenWidth + x] != kWhiteColor) continue;
+      EXPECT_EQ(Pixel(x, y), kWhiteColor) << x << "," << y;
       beyondBox += x > c.boxX + 119;
     }
   }
@@ -517,16 +507,17 @@ TEST_P(PromptScreenTest, ShowsAnAcceptedSeventhCharacterWhole) {
   // The speed's label is up, its field empty.
   int label = 0;
   for (int y = 56; y <= 63; ++y)
-    for (int x = c.boxX + 4; x < c.boxX + 60; ++x) label += Pixel(x, y) == kWhite;
+    for (int x = c.boxX + 4; x < c.boxX + 60; ++x) label += Pixel(x, y) == kWhiteColor;
   EXPECT_GT(label, 0);
   for (int y = 56; y <= 64; ++y)
-    for (int x = fieldX; x <= fieldX + 49; ++x) ASSERT_EQ(Pixel(x, y), kBoxFill);
+    for (int x = fieldX; x <= fieldX + 49; ++x) ASSERT_EQ(Pixel(x, y), kFieldColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFarmers, PromptScreenTest,
-                         ::testing::Values(FarmerCase{"Dan", 1, 2, 2, FaceDanAiming, FaceDan},
-                                           FarmerCase{"Stan", 2, kStanBoxX, kStanPortraitX,
-                                                      FaceStanAiming, FaceStan}),
+                         ::testing::Values(FarmerCase{"Dan", kFarmerDan, 2, kDanPortraitX,
+                                                      FaceDanAiming, FaceDan},
+                                           FarmerCase{"Stan", kFarmerStan, kStanBoxX,
+                                                      StanPortraitX(), FaceStanAiming, FaceStan}),
                          [](const auto& param) { return param.param.name; });
 
 }  // namespace

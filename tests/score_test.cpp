@@ -15,15 +15,14 @@
 #include "battlefield/blasts.h"
 #include "device/graph.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
 namespace {
 
-constexpr std::uint8_t kSky = 1;
-constexpr std::uint8_t kHills = 10;
-constexpr int kStanFaceX = 639 - 52;
 // The box on the 640 x 350 screen.
 constexpr int kLeft = 218;
 constexpr int kTop = 153;
@@ -37,7 +36,7 @@ using testing::Pixel;
 using testing::SavedSprites;
 using testing::SpriteAt;
 
-int CountInBox(std::uint8_t color) {
+int CountInBox(int color) {
   int n = 0;
   for (int y = kTop; y <= kBottom; ++y) {
     for (int x = kLeft; x <= kRight; ++x) n += Pixel(x, y) == color;
@@ -55,9 +54,9 @@ struct ExpectedBox {
 
 void DrawExpectedBox(const ExpectedBox& box) {
   SetActivePage(1);
-  ActiveScreen().Active().fill(kHills);
-  SetColor(15);
-  SetFillStyle(SolidFill, 5);
+  ActiveScreen().Active().fill(kHillsColor);
+  SetColor(kWhiteColor);
+  SetFillStyle(SolidFill, kScoreBoxColor);
   Bar(kLeft, kTop, kRight, kBottom);
   Rectangle(kLeft, kTop, kRight, kBottom);
   OutTextXY(222, 157, box.message);
@@ -67,7 +66,7 @@ void DrawExpectedBox(const ExpectedBox& box) {
   OutTextXY(222, 181, "Farmer Stan :");
   OutTextXY(334, 181, std::to_string(box.stan));
   if (!box.winnerLine.empty()) {
-    SetColor(9);
+    SetColor(kHighlightColor);
     OutTextXY(222, 189, box.winnerLine);
   }
   SetActivePage(0);
@@ -108,9 +107,9 @@ class ScoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallStandInSprites();
-    ActiveScreen().Active().fill(kHills);
-    PutSprite(2, 2, FaceDan);
-    PutSprite(kStanFaceX, 2, FaceStan);
+    ActiveScreen().Active().fill(kHillsColor);
+    PutSprite(kDanPortraitX, kPortraitTop, FaceDan);
+    PutSprite(StanPortraitX(), kPortraitTop, FaceStan);
     SoundOn = true;
   }
   void TearDown() override { SoundOn = false; }
@@ -123,7 +122,8 @@ class ScoreTest : public ::testing::Test {
 
 struct PointCase {
   const char* name;
-  int x, shooter;
+  int x;
+  Player shooter;
   std::uint16_t danBefore, stanBefore;
   std::uint16_t danAfter, stanAfter;
   const char* message;
@@ -146,44 +146,45 @@ TEST_P(PointTest, PointGoesToTheStandingBarnAndTheBoxSaysSo) {
   // The message row does hold text, so the comparison above saw it.
   int messagePixels = 0;
   for (int x = kLeft + 1; x < kRight; ++x) {
-    for (int y = kTop + 4; y < kTop + 12; ++y) messagePixels += Pixel(x, y) == 15;
+    for (int y = kTop + 4; y < kTop + 12; ++y) messagePixels += Pixel(x, y) == kWhiteColor;
   }
   EXPECT_GT(messagePixels, 0);
   // No fifth line, and the landscape ends with the sweep.
-  EXPECT_EQ(CountInBox(9), 0);
+  EXPECT_EQ(CountInBox(kHighlightColor), 0);
   EXPECT_EQ(vp->Tones(), SweepUpTones(0));
   EXPECT_EQ(vp->NowMs(), 750u);
   // The portraits are the barn blast's business, not the score's.
-  EXPECT_EQ(SpriteAt(2, 2), FaceDan);
-  EXPECT_EQ(SpriteAt(kStanFaceX, 2), FaceStan);
+  EXPECT_EQ(SpriteAt(kDanPortraitX, kPortraitTop), FaceDan);
+  EXPECT_EQ(SpriteAt(StanPortraitX(), kPortraitTop), FaceStan);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, PointTest,
-    ::testing::Values(PointCase{"DanHitsOwnBarn", 25, 1, 0, 0, 0, 1, "Smooth move, Farmer Dan!"},
-                      PointCase{"StanHitsDansBarn", 25, 2, 0, 0, 0, 1, "Farmer Stan scores!"},
-                      PointCase{"DanHitsStansBarn", 614, 1, 0, 0, 1, 0, "Farmer Dan scores!"},
-                      PointCase{"StanHitsOwnBarn", 614, 2, 0, 0, 1, 0, "Smooth move, Farmer Stan!"},
-                      // The halves meet at column 319, which belongs to Farmer Stan's side.
-                      PointCase{"JustLeftOfTheMiddle", 318, 2, 3, 1, 3, 2, "Farmer Stan scores!"},
-                      PointCase{"TheMiddleColumn", 319, 1, 3, 1, 4, 1, "Farmer Dan scores!"},
-                      PointCase{"TwoAndThreeDigits", 614, 1, 9, 99, 10, 99, "Farmer Dan scores!"}),
+    ::testing::Values(
+        PointCase{"DanHitsOwnBarn", 25, kFarmerDan, 0, 0, 0, 1, "Smooth move, Farmer Dan!"},
+        PointCase{"StanHitsDansBarn", 25, kFarmerStan, 0, 0, 0, 1, "Farmer Stan scores!"},
+        PointCase{"DanHitsStansBarn", 614, kFarmerDan, 0, 0, 1, 0, "Farmer Dan scores!"},
+        PointCase{"StanHitsOwnBarn", 614, kFarmerStan, 0, 0, 1, 0, "Smooth move, Farmer Stan!"},
+        // The halves meet at column 319, which belongs to Farmer Stan's side.
+        PointCase{"JustLeftOfTheMiddle", 318, kFarmerStan, 3, 1, 3, 2, "Farmer Stan scores!"},
+        PointCase{"TheMiddleColumn", 319, kFarmerDan, 3, 1, 4, 1, "Farmer Dan scores!"},
+        PointCase{"TwoAndThreeDigits", 614, kFarmerDan, 9, 99, 10, 99, "Farmer Dan scores!"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ScoreTest, BoxCornersAndOutline) {
   std::uint16_t dan = 0;
   std::uint16_t stan = 0;
   bool over = false;
-  ShowScore(dan, stan, 614, 1, 5, over);
-  EXPECT_EQ(Pixel(kLeft, kTop), 15);
-  EXPECT_EQ(Pixel(kRight, kTop), 15);
-  EXPECT_EQ(Pixel(kLeft, kBottom), 15);
-  EXPECT_EQ(Pixel(kRight, kBottom), 15);
-  EXPECT_EQ(Pixel(kLeft + 1, kTop + 1), 5);
-  EXPECT_EQ(Pixel(kRight - 1, kBottom - 1), 5);
+  ShowScore(dan, stan, 614, kFarmerDan, 5, over);
+  EXPECT_EQ(Pixel(kLeft, kTop), kWhiteColor);
+  EXPECT_EQ(Pixel(kRight, kTop), kWhiteColor);
+  EXPECT_EQ(Pixel(kLeft, kBottom), kWhiteColor);
+  EXPECT_EQ(Pixel(kRight, kBottom), kWhiteColor);
+  EXPECT_EQ(Pixel(kLeft + 1, kTop + 1), kScoreBoxColor);
+  EXPECT_EQ(Pixel(kRight - 1, kBottom - 1), kScoreBoxColor);
   for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{
            {{kLeft - 1, kTop}, {kLeft, kTop - 1}, {kRight + 1, kBottom}, {kRight, kBottom + 1}}}) {
-    EXPECT_EQ(Pixel(x, y), kHills) << x << "," << y;
+    EXPECT_EQ(Pixel(x, y), kHillsColor) << x << "," << y;
   }
 }
 
@@ -191,25 +192,25 @@ TEST_F(ScoreTest, LongestMessageEndsInsideTheOutline) {
   std::uint16_t dan = 0;
   std::uint16_t stan = 0;
   bool over = false;
-  ShowScore(dan, stan, 614, 2, 5, over);
+  ShowScore(dan, stan, 614, kFarmerStan, 5, over);
   EXPECT_EQ(TextWidth("Smooth move, Farmer Stan!"), 200);
   int rightmost = 0;
   for (int y = kTop + 4; y < kTop + 12; ++y) {
     for (int x = kLeft + 1; x < kRight; ++x) {
-      if (Pixel(x, y) == 15) rightmost = std::max(rightmost, x);
+      if (Pixel(x, y) == kWhiteColor) rightmost = std::max(rightmost, x);
     }
   }
   // The last glyph reaches its cell, which ends at column 421.
   EXPECT_GT(rightmost, 413);
   EXPECT_LE(rightmost, 421);
-  for (int y = kTop; y <= kBottom; ++y) EXPECT_EQ(Pixel(kRight, y), 15) << y;
+  for (int y = kTop; y <= kBottom; ++y) EXPECT_EQ(Pixel(kRight, y), kWhiteColor) << y;
 }
 
 TEST_F(ScoreTest, MatchOverIsNeverCleared) {
   std::uint16_t dan = 1;
   std::uint16_t stan = 1;
   bool over = true;
-  ShowScore(dan, stan, 25, 2, 5, over);
+  ShowScore(dan, stan, 25, kFarmerStan, 5, over);
   EXPECT_TRUE(over);
 }
 
@@ -217,7 +218,8 @@ TEST_F(ScoreTest, MatchOverIsNeverCleared) {
 
 struct EndCase {
   const char* name;
-  int x, shooter;
+  int x;
+  Player shooter;
   std::uint16_t danBefore, stanBefore;
   std::uint16_t danAfter, stanAfter;
   const char* message;
@@ -235,10 +237,10 @@ TEST_P(MatchEndTest, LoserFlashesIsBlownAwayAndTheWinnerIsNamed) {
   bool winnerLineEarly = false;
   vp->OnDelay([&](std::uint64_t) {
     if (loserFrames.size() < 25) {
-      loserFrames.push_back(SpriteAt(c.loserX, 2));
-      winnerFrames.push_back(SpriteAt(c.winnerX, 2));
+      loserFrames.push_back(SpriteAt(c.loserX, kPortraitTop));
+      winnerFrames.push_back(SpriteAt(c.winnerX, kPortraitTop));
     }
-    winnerLineEarly = winnerLineEarly || CountInBox(9) > 0;
+    winnerLineEarly = winnerLineEarly || CountInBox(kHighlightColor) > 0;
   });
   std::uint16_t dan = c.danBefore;
   std::uint16_t stan = c.stanBefore;
@@ -253,15 +255,17 @@ TEST_P(MatchEndTest, LoserFlashesIsBlownAwayAndTheWinnerIsNamed) {
   for (std::size_t i = 0; i < 25; ++i) {
     EXPECT_EQ(loserFrames[i], i % 2 == 0 ? c.ownGoal : c.lost) << "frame " << i + 1;
   }
-  EXPECT_EQ(SpriteAt(c.winnerX, 2), c.winnerGloat);
-  for (int y = 2; y <= 52; ++y) {
-    for (int x = c.loserX; x <= c.loserX + 50; ++x) ASSERT_EQ(Pixel(x, y), kSky) << x << "," << y;
+  EXPECT_EQ(SpriteAt(c.winnerX, kPortraitTop), c.winnerGloat);
+  for (int y = kPortraitTop; y <= kPortraitTop + kPortraitSize; ++y) {
+    for (int x = c.loserX; x <= c.loserX + kPortraitSize; ++x) {
+      ASSERT_EQ(Pixel(x, y), kSkyColor) << x << "," << y;
+    }
   }
 
   // The box with the final score, and the winner's line only after the runs.
   DrawExpectedBox({c.message, c.danAfter, c.stanAfter, c.winnerLine});
   EXPECT_EQ(BoxMismatches(), 0);
-  EXPECT_GT(CountInBox(9), 0);
+  EXPECT_GT(CountInBox(kHighlightColor), 0);
   EXPECT_FALSE(winnerLineEarly);
   const Tones& tones = vp->Tones();
   ASSERT_GE(tones.size(), 100u);
@@ -270,18 +274,19 @@ TEST_P(MatchEndTest, LoserFlashesIsBlownAwayAndTheWinnerIsNamed) {
   // No sweep at the end of a match: the animation, its blast, then the runs.
   const std::uint64_t total = vp->NowMs();
   ScopedVirtualPlatform other;
-  BarnBlast(27, 27, 1);
+  // Where the loser animation blows the loser's portrait away.
+  BarnBlast(kDanPortraitX + kPortraitSize / 2, kPortraitTop + kPortraitSize / 2, kFarmerDan);
   EXPECT_EQ(total, 2500 + other->NowMs() + 1500);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothWinners, MatchEndTest,
-    ::testing::Values(EndCase{"DanWinsFiveToTwo", 614, 1, 4, 2, 5, 2, "Farmer Dan scores!",
-                              "Farmer Dan wins!!!", kStanFaceX, 2, FaceStanOwnGoal, FaceStanLost,
-                              FaceDanGloat},
-                      EndCase{"StanWinsOnDansOwnGoal", 25, 1, 3, 4, 3, 5,
-                              "Smooth move, Farmer Dan!", "Farmer Stan wins!!!", 2, kStanFaceX,
-                              FaceDanOwnGoal, FaceDanLost, FaceStanGloat}),
+    ::testing::Values(EndCase{"DanWinsFiveToTwo", 614, kFarmerDan, 4, 2, 5, 2, "Farmer Dan scores!",
+                              "Farmer Dan wins!!!", StanPortraitX(), kDanPortraitX, FaceStanOwnGoal,
+                              FaceStanLost, FaceDanGloat},
+                      EndCase{"StanWinsOnDansOwnGoal", 25, kFarmerDan, 3, 4, 3, 5,
+                              "Smooth move, Farmer Dan!", "Farmer Stan wins!!!", kDanPortraitX,
+                              StanPortraitX(), FaceDanOwnGoal, FaceDanLost, FaceStanGloat}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

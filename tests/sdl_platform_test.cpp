@@ -35,6 +35,23 @@ TEST_F(SdlPlatformWithoutDisplayTest, OpeningFailsWithAReasonAndLeavesNothingOpe
   platform.Shutdown();
 }
 
+TEST_F(SdlPlatformWithoutDisplayTest, AWindowThatNeverOpenedChangesNoSetting) {
+  HostSettings settings;
+  settings.fullscreen = false;
+  settings.windowWidth = 800;
+  settings.windowHeight = 600;
+  settings.volume = 35;
+  settings.muted = true;
+  SdlPlatform platform(settings);
+  EXPECT_EQ(platform.CurrentSettings(), settings);
+  std::string reason;
+  EXPECT_FALSE(platform.OpenGraphics(reason));
+  platform.Shutdown();
+  // So the game's entry finds nothing to write back after such a run.
+  EXPECT_EQ(platform.CurrentSettings(), settings);
+  EXPECT_EQ(SdlPlatform().CurrentSettings(), HostSettings{});
+}
+
 TEST_F(SdlPlatformWithoutDisplayTest, EveryConsoleLineGoesToStandardOutput) {
   SdlPlatform platform;
   testing::internal::CaptureStdout();

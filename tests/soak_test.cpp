@@ -6,15 +6,21 @@
 // wind change only after a barn hit, the speaker is silent, nothing is drawn
 // outside the shown page, and the palette is the one loaded at start.
 //
-// Everything is seeded and reproducible; a failure names its seed.
+// Everything is seeded and reproducible. A session (one run of the program,
+// up to a dozen matches) depends on its seed and its number of matches
+// alone, so a failure prints a "replay:" command that plays the failing
+// session by itself, to the same turn.
 //   HAYBOP_SOAK_MATCHES  matches to play (default sized for CI)
 //   HAYBOP_SOAK_SEED     the first session's seed (later sessions count up)
+//   HAYBOP_SOAK_REPLAY   SEED:MATCHES, one session alone (in shard 0)
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -28,6 +34,7 @@
 #include "device/platform.h"
 #include "device/virtual/virtual_platform.h"
 #include "screens/title.h"
+#include "shell/exit.h"
 #include "shell/match.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
@@ -246,7 +253,30 @@ struct Tally {
   int exitsByF10 = 0;
   int closes = 0;
   int modes[3] = {0, 0, 0};
+  // One digest a session of what it did, turn by turn: what it played must
+  // depend on its seed alone, so a session replayed alone plays the same.
+  std::vector<std::uint64_t> sessionTraces;
 };
+
+// Mixes v into a running digest (splitmix64's finaliser over the sum).
+std::uint64_t Mix(std::uint64_t digest, std::uint64_t v) {
+  std::uint64_t z = digest + 0x9E3779B97F4A7C15ull + v;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t MixState(std::uint64_t digest, const MatchState& s, std::uint64_t nowMs) {
+  for (const std::int64_t v :
+       {std::int64_t{s.Current}, std::int64_t{s.ComputerMode}, std::int64_t{s.PointsToWin},
+        std::int64_t{s.DanScore}, std::int64_t{s.StanScore}, std::int64_t{s.Wind},
+        std::int64_t{s.DanGroundY}, std::int64_t{s.StanGroundY}, std::int64_t{s.ComputerLastX},
+        static_cast<std::int64_t>(s.LaunchAngle * 100),
+        static_cast<std::int64_t>(s.LaunchSpeed * 100), static_cast<std::int64_t>(nowMs)}) {
+    digest = Mix(digest, static_cast<std::uint64_t>(v));
+  }
+  return digest;
+}
 
 // What stays fixed for the life of a run once the artwork is loaded.
 struct Loaded {
@@ -341,15 +371,23 @@ struct SessionEnd {
 // One run of the program: start-up and title, then matches observed turn by
 // turn, until F10, the window closing, or the session's matches are played.
 // Returns the first broken rule, or nothing.
-std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& tally) {
+std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Tally& tally,
+                                             std::uint64_t& trace) {
+  // As at program start, whatever the session before left behind.
+  SoundOn = false;
   Typist typist(seed);
   InstalledSoak p(typist);
-  if (typist.OneIn(2)) p->ScheduleClose(typist.Below(4u * 60 * 60 * 1000));
+  std::optional<std::uint64_t> closeAt;
+  if (typist.OneIn(2)) {
+    closeAt = typist.Below(4u * 60 * 60 * 1000);
+    p->ScheduleClose(*closeAt);
+  }
   Loaded loaded;
   MatchState state;
   std::string where = "start-up";
   try {
     p->StartBudget(where);
+    InstallExitScreen();  // as the game's start-up does
     StartGraphics();
     LoadArtwork();
     loaded.picturePage = p->GetScreen().pages[1];
@@ -360,7 +398,9 @@ std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& t
       // Three in four menus take a script, the others whatever the typist types.
       const bool scripted = !typist.OneIn(4);
       const Player first = typist.OneIn(2) ? kFarmerDan : kFarmerStan;
-      const int mode = static_cast<int>(tally.matches % 3);
+      // The computer's side cycles through the session's matches, from a
+      // start of the seed's own.
+      const int mode = static_cast<int>((seed + static_cast<std::uint64_t>(m)) % 3);
       const int points = typist.OneIn(10) ? 10 : 5;
       const bool sound = !typist.OneIn(3);
       if (scripted) {
@@ -393,6 +433,7 @@ std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& t
         if (state.DanScore + state.StanScore != before.DanScore + before.StanScore) {
           ++tally.barnHits;
         }
+        trace = MixState(trace, state, p->NowMs());
         if (auto broken = BrokenRule(before, state, *p, loaded)) return where + ": " + *broken;
       } while (!state.MatchOver);
       if (state.MatchOver) {
@@ -411,6 +452,10 @@ std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& t
         return where + ": F10 ended the program without the exit notice";
       }
     } else {
+      // Only the window's closing ends the program without the notice.
+      if (!closeAt || p->NowMs() < *closeAt) {
+        return where + ": ended without the exit notice and before any closing";
+      }
       ++tally.closes;
     }
   } catch (const Stuck& stuck) {
@@ -422,6 +467,53 @@ std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& t
   return std::nullopt;
 }
 
+std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& tally) {
+  std::uint64_t trace = seed;
+  std::optional<std::string> broken = PlaySessionTraced(seed, matches, tally, trace);
+  tally.sessionTraces.push_back(trace);
+  return broken;
+}
+
+// This test binary, as a command can name it.
+std::string ThisProgram() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("soak_test") : self.string();
+}
+
+// HAYBOP_SOAK_REPLAY as SEED:MATCHES; nothing when unset.
+struct Replay {
+  std::uint64_t seed = 0;
+  int matches = 0;
+};
+std::optional<Replay> ReplayFromEnv(std::string& problem) {
+  const char* text = std::getenv("HAYBOP_SOAK_REPLAY");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  Replay replay;
+  char* end = nullptr;
+  replay.seed = std::strtoull(text, &end, 10);
+  const bool seedRead = std::isdigit(static_cast<unsigned char>(text[0])) && *end == ':';
+  const char* count = seedRead ? end + 1 : end;
+  const unsigned long long matches = std::strtoull(count, &end, 10);
+  if (!seedRead || !std::isdigit(static_cast<unsigned char>(*count)) || *end != '\0' ||
+      matches == 0 || matches > 1'000'000) {
+    problem = std::string("HAYBOP_SOAK_REPLAY wants SEED:MATCHES, as a failure prints it; got \"") +
+              text + "\"";
+    return std::nullopt;
+  }
+  replay.matches = static_cast<int>(matches);
+  return replay;
+}
+
+void PrintTally(const Tally& tally) {
+  std::cout << "[ soak ] " << tally.matches << " matches begun, " << tally.finished
+            << " played out, " << tally.left << " left after " << kTurnsPerMatch << " turns; "
+            << tally.turns << " turns, " << tally.barnHits << " barns; sessions ended by F10 "
+            << tally.exitsByF10 << ", by closing " << tally.closes
+            << "; computer plays none/Dan/Stan " << tally.modes[0] << "/" << tally.modes[1] << "/"
+            << tally.modes[2] << "\n";
+}
+
 // The matches are dealt to a few shards with seeds of their own, so CTest
 // can run them side by side.
 constexpr int kShards = 4;
@@ -430,24 +522,35 @@ constexpr std::uint64_t kSeedsPerShard = 1'000'000;
 class SoakShard : public testing::TestWithParam<int> {};
 
 TEST_P(SoakShard, RandomMatchesKeepEveryRule) {
+  const auto replayCommand = [](std::uint64_t seed, int matches) {
+    return "HAYBOP_SOAK_REPLAY=" + std::to_string(seed) + ":" + std::to_string(matches) + " " +
+           ThisProgram() + " --gtest_filter='Seeds/SoakShard.RandomMatchesKeepEveryRule/0'";
+  };
+  std::string problem;
+  const std::optional<Replay> replay = ReplayFromEnv(problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  Tally tally;
+  if (replay) {
+    if (GetParam() != 0) GTEST_SKIP() << "shard 0 replays the session";
+    const std::optional<std::string> broken = PlaySession(replay->seed, replay->matches, tally);
+    PrintTally(tally);
+    ASSERT_FALSE(broken) << *broken
+                         << "\n  replay: " << replayCommand(replay->seed, replay->matches);
+    return;
+  }
+
   const auto all = static_cast<int>(EnvNumber("HAYBOP_SOAK_MATCHES", 500));
   const int total = (all + kShards - 1) / kShards;
   const std::uint64_t firstSeed = EnvNumber("HAYBOP_SOAK_SEED", 1'958) +
                                   static_cast<std::uint64_t>(GetParam()) * kSeedsPerShard;
-  Tally tally;
   for (std::uint64_t seed = firstSeed; tally.matches < total; ++seed) {
+    // Only the shard's last session is cut short, and a shorter session
+    // plays the first matches of the whole one.
     const int matches = std::min(kMatchesPerSession, total - tally.matches);
     const std::optional<std::string> broken = PlaySession(seed, matches, tally);
-    ASSERT_FALSE(broken) << *broken << "\n  (replay: HAYBOP_SOAK_SEED=" << seed
-                         << " HAYBOP_SOAK_MATCHES=" << matches
-                         << " soak_test --gtest_filter='*SoakShard*/0')";
+    ASSERT_FALSE(broken) << *broken << "\n  replay: " << replayCommand(seed, matches);
   }
-  std::cout << "[ soak ] " << tally.matches << " matches begun, " << tally.finished
-            << " played out, " << tally.left << " left after " << kTurnsPerMatch << " turns; "
-            << tally.turns << " turns, " << tally.barnHits << " barns; sessions ended by F10 "
-            << tally.exitsByF10 << ", by closing " << tally.closes
-            << "; computer plays none/Dan/Stan " << tally.modes[0] << "/" << tally.modes[1] << "/"
-            << tally.modes[2] << "\n";
+  PrintTally(tally);
   // The soak must have played real matches, not only ended sessions early.
   EXPECT_GT(tally.finished, total / 4);
   EXPECT_GT(tally.barnHits, tally.finished);
@@ -455,13 +558,42 @@ TEST_P(SoakShard, RandomMatchesKeepEveryRule) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakShard, testing::Range(0, kShards));
 
+// A session replayed alone must play what it played in its shard, after
+// sessions of other lengths that ended in other ways.
+TEST(Soak, ASessionPlaysTheSameAloneAsAfterOthers) {
+  struct Case {
+    std::uint64_t seed;
+    std::vector<int> before;  // matches of each session played before it
+  };
+  const Case cases[] = {{7'001, {5}}, {7'101, {1, 7}}, {7'201, {4, 12}}};
+  for (const Case& c : cases) {
+    Tally shard;
+    for (std::size_t i = 0; i < c.before.size(); ++i) {
+      const auto broken = PlaySession(c.seed - c.before.size() + i, c.before[i], shard);
+      ASSERT_FALSE(broken) << *broken;
+    }
+    const int turnsBefore = shard.turns;
+    ASSERT_FALSE(PlaySession(c.seed, kMatchesPerSession, shard));
+    Tally alone;
+    ASSERT_FALSE(PlaySession(c.seed, kMatchesPerSession, alone));
+    EXPECT_EQ(shard.turns - turnsBefore, alone.turns) << "seed " << c.seed;
+    EXPECT_EQ(shard.sessionTraces.back(), alone.sessionTraces.back()) << "seed " << c.seed;
+  }
+}
+
 // The program's own entry, with nothing but random keys: it ends only by F10
 // or by the window closing, and both end with status 0.
 TEST(Soak, TheWholeGameEndsOnlyByF10OrClosing) {
   const std::uint64_t firstSeed = EnvNumber("HAYBOP_SOAK_SEED", 1'958);
   const auto runs = std::max<std::uint64_t>(1, EnvNumber("HAYBOP_SOAK_MATCHES", 500) / 10);
+  // Each run depends on its seed alone: the command replays one by itself.
+  const auto replay = [](std::uint64_t seed) {
+    return "\n  replay: HAYBOP_SOAK_SEED=" + std::to_string(seed) + " HAYBOP_SOAK_MATCHES=1 " +
+           ThisProgram() + " --gtest_filter='Soak.TheWholeGameEndsOnlyByF10OrClosing'";
+  };
   int byF10 = 0;
   for (std::uint64_t seed = firstSeed; seed < firstSeed + runs; ++seed) {
+    SoundOn = false;  // as at program start
     Typist typist(seed);
     InstalledSoak p(typist);
     const std::uint64_t closeAt = typist.Below(2u * 60 * 60 * 1000);
@@ -473,19 +605,19 @@ TEST(Soak, TheWholeGameEndsOnlyByF10OrClosing) {
     } catch (const ProgramExit& exit) {
       code = exit.code;
     } catch (const Stuck&) {
-      FAIL() << "stuck at " << p->NowMs() << " ms (seed " << seed << ")";
+      FAIL() << "stuck at " << p->NowMs() << " ms" << replay(seed);
     } catch (const KeysExhausted&) {
-      FAIL() << "waited for a key the typist never typed (seed " << seed << ")";
+      FAIL() << "waited for a key the typist never typed" << replay(seed);
     }
-    ASSERT_EQ(code, 0) << "seed " << seed;
-    EXPECT_TRUE(p->Problems().empty()) << p->Problems().front() << " (seed " << seed << ")";
+    ASSERT_EQ(code, 0) << replay(seed);
+    EXPECT_TRUE(p->Problems().empty()) << p->Problems().front() << replay(seed);
     if (!p->ConsoleLines().empty()) {
       ++byF10;
-      EXPECT_FALSE(p->GraphicsOpen()) << "seed " << seed;
+      EXPECT_FALSE(p->GraphicsOpen()) << replay(seed);
     } else {
       // Closing ends the program at the first platform call from the close on.
-      EXPECT_GE(p->NowMs(), closeAt) << "seed " << seed;
-      EXPECT_TRUE(p->GraphicsOpen()) << "seed " << seed;
+      EXPECT_GE(p->NowMs(), closeAt) << replay(seed);
+      EXPECT_TRUE(p->GraphicsOpen()) << replay(seed);
     }
   }
   std::cout << "[ soak ] " << runs << " runs of the game, " << byF10 << " ended by F10\n";

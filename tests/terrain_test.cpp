@@ -22,6 +22,8 @@
 #include "device/image.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
@@ -31,9 +33,6 @@ constexpr int kWidth = kScreenWidth;
 constexpr int kMaxX = kScreenWidth - 1;
 constexpr int kMaxY = kScreenHeight - 1;
 constexpr int kNone = kScreenHeight;  // a column with no hill at all
-// A barn's image stands this many rows above its ground line, so no ground
-// line above this row shows its barn whole.
-constexpr int kBarnRise = 44;
 
 using Tops = std::array<int, kWidth>;
 
@@ -110,10 +109,10 @@ bool PassesTheTop(const ModelFarm& m) {
   return m.highestRow < 0;
 }
 bool FarBarnAboveTheTop(const ModelFarm& m) {
-  return m.farGroundY < kBarnRise;
+  return m.farGroundY < kBarnAboveGround;
 }
 
-// Per column the top row of colour 10, read back from the screen; nothing
+// Per column the top row of the hills' colour, read back from the screen; nothing
 // if some column is not plain sky down to that row and hill below it.
 // Eight pixels at a time, since the property test reads thousands of
 // screens: the high bit of each byte says whether that pixel equals `color`.
@@ -133,8 +132,8 @@ std::optional<Tops> ReadLandscape() {
     for (int word = 0; word < kWidth / 8; ++word) {
       std::uint64_t pixels;
       std::memcpy(&pixels, &page[static_cast<std::size_t>(y * kWidth + word * 8)], 8);
-      const std::uint64_t hills = BytesEqual(pixels, 10);
-      const std::uint64_t sky = BytesEqual(pixels, 1);
+      const std::uint64_t hills = BytesEqual(pixels, kHillsColor);
+      const std::uint64_t sky = BytesEqual(pixels, kSkyColor);
       // Only sky and hills, and once a column turns to hill it stays hill.
       if ((hills | sky) != 0x8080808080808080ULL) return std::nullopt;
       if ((hillsAbove[word] & ~hills) != 0) return std::nullopt;
@@ -182,7 +181,8 @@ class TerrainTest : public ::testing::Test {
   const int farGround = d == 1 ? b.stanGroundY : b.danGroundY;
   if (homeGround != l.level) return fail() << "home ground " << homeGround;
   // The far barn wholly on the screen, but for its bottom rows on row 348.
-  if (farGround > kMaxY - 1 || farGround < kBarnRise) return fail() << "far ground " << farGround;
+  if (farGround > kMaxY - 1 || farGround < kBarnAboveGround)
+    return fail() << "far ground " << farGround;
 
   // Where the walks stop.
   const bool right = d == 1;
@@ -212,7 +212,7 @@ class TerrainTest : public ::testing::Test {
     if (at(i) != farGround) return fail() << "far plateau column " << i;
   const int farWidth = kWidth - farStart;
   if (farWidth < 101 || farWidth > 105) return fail() << "far plateau " << farWidth;
-  for (int x = 0; x < 50; ++x)
+  for (int x = 0; x < kBarnSize; ++x)
     if (tops[x] != b.danGroundY || tops[kMaxX - x] != b.stanGroundY)
       return fail() << "barn not on flat ground at " << x;
 
@@ -311,7 +311,7 @@ TEST_F(TerrainTest, PaintsExactlyTheWalksOfItsDraws) {
   EXPECT_GT(highHills, 200);
   EXPECT_GT(highFarBarns, 0);
   EXPECT_GT(passedTheTop, 5);
-  EXPECT_EQ(ActiveScreen().fillColor, 10);
+  EXPECT_EQ(ActiveScreen().fillColor, kHillsColor);
 }
 
 // Seeds whose walks leave the landscape open, found by running the walks
@@ -357,7 +357,7 @@ TEST_P(TerrainOpenCaseTest, PaintsTheWalksAndKeepsBothBarnsOnTheScreen) {
     const int d = b.layout.home;
     const int farGround = d == 1 ? b.stanGroundY : b.danGroundY;
     if (FarBarnAboveTheTop(written)) {
-      EXPECT_EQ(farGround, kBarnRise) << "seed " << seed;
+      EXPECT_EQ(farGround, kBarnAboveGround) << "seed " << seed;
     } else {
       EXPECT_EQ(farGround, written.farGroundY) << "seed " << seed;
     }
@@ -372,8 +372,10 @@ TEST_P(TerrainOpenCaseTest, PaintsTheWalksAndKeepsBothBarnsOnTheScreen) {
     testing::InstallStandInSprite(BarnDan);
     testing::InstallStandInSprite(BarnStan);
     BuildSeeded(seed);
-    EXPECT_TRUE(testing::ShowsSprite(0, b.danGroundY - kBarnRise, BarnDan)) << "seed " << seed;
-    EXPECT_TRUE(testing::ShowsSprite(kMaxX - 50, b.stanGroundY - kBarnRise, BarnStan))
+    EXPECT_TRUE(testing::ShowsSprite(0, b.danGroundY - kBarnAboveGround, BarnDan))
+        << "seed " << seed;
+    EXPECT_TRUE(
+        testing::ShowsSprite(BarnLeft(kFarmerStan), b.stanGroundY - kBarnAboveGround, BarnStan))
         << "seed " << seed;
     Sprites = {};
   }
@@ -417,7 +419,7 @@ TEST_F(TerrainTest, DISABLED_CountsTheOpenLandscapes) {
     const Built built = BuildSeeded(seed);
     const std::optional<Tops> tops = ReadLandscape();
     RandomGenerator lowered(seed);
-    const ModelFarm expected = ModelLandscape(lowered, kBarnRise);
+    const ModelFarm expected = ModelLandscape(lowered, kBarnAboveGround);
     const bool same = tops == expected.top && built.danGroundY == expected.danGroundY &&
                       built.stanGroundY == expected.stanGroundY;
     if (!a && !b) {
@@ -439,20 +441,20 @@ TEST(TerrainArtwork, BarnsStandOnTheirGroundLinesUnderThePortraits) {
   ScopedVirtualPlatform platform;
   LoadArtwork();
   auto matches = [](int x, int y, SpriteId id) {
-    const Image shown = Image::Grab(x, y, x + 49, y + 49);
+    const Image shown = Image::Grab(x, y, x + SpriteWidth(id) - 1, y + SpriteHeight(id) - 1);
     const auto want = Sprites[id].Bytes();
     return std::equal(want.begin(), want.end(), shown.Bytes().begin(), shown.Bytes().end());
   };
   int barnsChecked = 0;
   for (std::uint64_t seed = 0; seed < 300; ++seed) {
     const Built b = BuildSeeded(seed);
-    EXPECT_TRUE(matches(2, 2, FaceDan)) << "seed " << seed;
-    EXPECT_TRUE(matches(kMaxX - 52, 2, FaceStan)) << "seed " << seed;
+    EXPECT_TRUE(matches(kDanPortraitX, kPortraitTop, FaceDan)) << "seed " << seed;
+    EXPECT_TRUE(matches(StanPortraitX(), kPortraitTop, FaceStan)) << "seed " << seed;
     // Barns wholly on the screen and clear of the portraits compare whole.
-    for (auto [x, ground, id] : {std::tuple{0, int{b.danGroundY}, BarnDan},
-                                 std::tuple{kMaxX - 50, int{b.stanGroundY}, BarnStan}}) {
-      if (ground - 44 > 51 && ground + 5 <= kMaxY) {
-        EXPECT_TRUE(matches(x, ground - 44, id)) << "seed " << seed;
+    for (auto [owner, ground, id] : {std::tuple{kFarmerDan, int{b.danGroundY}, BarnDan},
+                                     std::tuple{kFarmerStan, int{b.stanGroundY}, BarnStan}}) {
+      if (BarnTop(ground) >= kPortraitTop + kPortraitSize && ground + kBarnBelowGround <= kMaxY) {
+        EXPECT_TRUE(matches(BarnLeft(owner), BarnTop(ground), id)) << "seed " << seed;
         ++barnsChecked;
       }
     }

@@ -15,7 +15,9 @@
 #include "device/image.h"
 #include "device/keys.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
 #include "sound/sound.h"
+#include "support/exit_path.h"
 #include "support/screen_probe.h"
 
 namespace haybop {
@@ -33,36 +35,36 @@ struct Text {
 };
 
 const std::vector<Text> kTitleTexts = {
-    {208, 200, "The game of udder destruction", 7},
-    {208, 229, "   press any key to begin", 13},
-    {208, 329, "    [I] for instructions", 13},
-    {208, 339, "[F10] exits game during play", 13},
+    {208, 200, "The game of udder destruction", kTagLineColor},
+    {208, 229, "   press any key to begin", kKeyHelpColor},
+    {208, 329, "    [I] for instructions", kKeyHelpColor},
+    {208, 339, "[F10] exits game during play", kKeyHelpColor},
 };
 
 const std::vector<Text> kLetters = {
-    {225, 75, "H", 15},  {305, 75, "A", 15},  {385, 75, "Y", 15},
-    {225, 125, "B", 15}, {305, 125, "O", 15}, {385, 125, "P", 15},
+    {225, 75, "H", kWhiteColor},  {305, 75, "A", kWhiteColor},  {385, 75, "Y", kWhiteColor},
+    {225, 125, "B", kWhiteColor}, {305, 125, "O", kWhiteColor}, {385, 125, "P", kWhiteColor},
 };
 
 const std::vector<Text> kInstructionTexts = {
-    {45, 75, "Farmer Dan and Farmer Stan own adjoining farms where they both raise", 15},
-    {45, 85, "dairy cows.  Somewhere along the border between their farms a new", 15},
-    {45, 95, "breed of cow has developed, a bovine which the farmers have dubbed", 15},
-    {45, 105, "the \"Cowboom.\"  These animals' digestive systems produce so much", 15},
-    {45, 115, "methane that they explode upon impact with hard objects (such as the", 15},
-    {45, 125, "ground).  The defense department has offered big bucks for the cows,", 15},
-    {45, 135, "but Farmer Dan and Farmer Stan both claim sole ownership.  After", 15},
-    {45, 145, "exhausting all peaceful alternatives, the farmers have begun to wage", 15},
-    {45, 155, "war, using their homemade cowtapults to launch the explosive bovines", 15},
-    {45, 165, "at one another.", 15},
-    {45, 185, "To set options for game play, use the arrow keys to move up and down", 15},
-    {45, 195, "along the items, and press [Enter] to toggle an option.", 15},
-    {45, 215, "To launch your cow, simply enter an angle from 0 - 90 degrees and a", 15},
-    {45, 225, "speed from 1 - 400 mph, pressing [Enter] after each.  When a cow", 15},
-    {45, 235, "impacts a barn, it sets off a chain reaction with the other cows in", 15},
-    {45, 245, "the barn, destroying it completely.  The first player to blow up the", 15},
-    {45, 255, "designated number of his opponent's barns wins.", 15},
-    {208, 339, "   Press any key to begin", 15},
+    {45, 75, "Farmer Dan and Farmer Stan own adjoining farms where they both raise", kWhiteColor},
+    {45, 85, "dairy cows.  Somewhere along the border between their farms a new", kWhiteColor},
+    {45, 95, "breed of cow has developed, a bovine which the farmers have dubbed", kWhiteColor},
+    {45, 105, "the \"Cowboom.\"  These animals' digestive systems produce so much", kWhiteColor},
+    {45, 115, "methane that they explode upon impact with hard objects (such as the", kWhiteColor},
+    {45, 125, "ground).  The defense department has offered big bucks for the cows,", kWhiteColor},
+    {45, 135, "but Farmer Dan and Farmer Stan both claim sole ownership.  After", kWhiteColor},
+    {45, 145, "exhausting all peaceful alternatives, the farmers have begun to wage", kWhiteColor},
+    {45, 155, "war, using their homemade cowtapults to launch the explosive bovines", kWhiteColor},
+    {45, 165, "at one another.", kWhiteColor},
+    {45, 185, "To set options for game play, use the arrow keys to move up and down", kWhiteColor},
+    {45, 195, "along the items, and press [Enter] to toggle an option.", kWhiteColor},
+    {45, 215, "To launch your cow, simply enter an angle from 0 - 90 degrees and a", kWhiteColor},
+    {45, 225, "speed from 1 - 400 mph, pressing [Enter] after each.  When a cow", kWhiteColor},
+    {45, 235, "impacts a barn, it sets off a chain reaction with the other cows in", kWhiteColor},
+    {45, 245, "the barn, destroying it completely.  The first player to blow up the", kWhiteColor},
+    {45, 255, "designated number of his opponent's barns wins.", kWhiteColor},
+    {208, 339, "   Press any key to begin", kWhiteColor},
 };
 
 using testing::Pixel;
@@ -89,7 +91,7 @@ class TitleTest : public ::testing::Test {
     const int x2 = std::min(GetMaxX(), t.x + cell * static_cast<int>(t.text.size() + 1) - 1);
     const int y2 = t.y + cell - 1;
     SetActivePage(1);
-    SetFillStyle(SolidFill, 1);
+    SetFillStyle(SolidFill, kSkyColor);
     Bar(t.x, t.y, x2, y2);
     SetColor(t.color);
     SetTextStyle(DefaultFont, HorizDir, size);
@@ -126,12 +128,12 @@ class TitleTest : public ::testing::Test {
     EXPECT_TRUE(SpriteAt(GetMaxX() - 52, 2, BarnDan));
     EXPECT_TRUE(SpriteAt(2, GetMaxY() - 52, BarnStan));
     for (int x = 0; x <= GetMaxX(); ++x) {
-      ASSERT_EQ(Pixel(x, 0), 9) << x;
-      ASSERT_EQ(Pixel(x, GetMaxY()), 9) << x;
+      ASSERT_EQ(Pixel(x, 0), kHighlightColor) << x;
+      ASSERT_EQ(Pixel(x, GetMaxY()), kHighlightColor) << x;
     }
     for (int y = 0; y <= GetMaxY(); ++y) {
-      ASSERT_EQ(Pixel(0, y), 9) << y;
-      ASSERT_EQ(Pixel(GetMaxX(), y), 9) << y;
+      ASSERT_EQ(Pixel(0, y), kHighlightColor) << y;
+      ASSERT_EQ(Pixel(GetMaxX(), y), kHighlightColor) << y;
     }
   }
 
@@ -173,7 +175,7 @@ TEST_F(TitleTest, DrawsFrameCornersLettersAndKeyHelp) {
   // The credit line is there, in its colour, on its own row.
   int credit = 0;
   for (int y = 220; y < 228; ++y)
-    for (int x = 208; x < GetMaxX(); ++x) credit += Pixel(x, y) == 13;
+    for (int x = 208; x < GetMaxX(); ++x) credit += Pixel(x, y) == kKeyHelpColor;
   EXPECT_GT(credit, 0);
 }
 
@@ -205,20 +207,12 @@ TEST_F(TitleTest, AKeyAfterTheCutStillAnswersTheTitle) {
   EXPECT_EQ(vp->PendingKeys(), 0u);
 }
 
-TEST_F(TitleTest, F10EndsTheProgramThroughTheExitScreen) {
+TEST_F(TitleTest, F10TakesTheExitPath) {
+  testing::StandInExitPath exitPath;
   QueueAt(kAfterLetters, 0, kScanF10);
   QueueAt(kAfterLetters + 1000, 'x');
-  try {
-    ShowTitle();
-    FAIL() << "ShowTitle returned after F10";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
-  EXPECT_FALSE(vp->GraphicsOpen());
-  const auto& lines = vp->ConsoleLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const auto& line) { return line.text == "Attn : Haybop"; }));
-  // The exit notice waits for its key and leaves it unread.
+  EXPECT_THROW(ShowTitle(), testing::ExitPathTaken);
+  EXPECT_EQ(vp->NowMs(), kAfterLetters);
   EXPECT_EQ(vp->PendingKeys(), 1u);
 }
 
@@ -274,7 +268,7 @@ TEST_F(TitleTest, InstructionsClearTheTitleButKeepFrameAndCorners) {
     for (int y = area.y1; y <= area.y2; ++y)
       for (int x = area.x1; x <= area.x2; ++x) {
         const int c = Pixel(x, y);
-        ASSERT_TRUE(c == 1 || c == 15) << x << "," << y << " is " << c;
+        ASSERT_TRUE(c == kSkyColor || c == kWhiteColor) << x << "," << y << " is " << c;
       }
   }
 }

@@ -1,10 +1,11 @@
 // The sprite table: sixteen images cut once at start-up from the artwork
-// picture, and never changed afterwards; and where the portraits stand.
+// picture, and never changed afterwards.
 #pragma once
 
 #include <array>
 
 #include "device/image.h"
+#include "farm/geometry.h"
 
 namespace haybop {
 
@@ -59,18 +60,27 @@ constexpr int SpriteHeight(SpriteId id) {
   return kSpriteRects[id].y2 - kSpriteRects[id].y1 + 1;
 }
 
+// The farm is laid out for barns and portraits of these sizes; the faces
+// are the ids from FaceDan to FaceStanGloat.
+constexpr bool SpritesFitTheFarm() {
+  for (int id = BarnDan; id <= BarnStan; ++id) {
+    const auto sprite = static_cast<SpriteId>(id);
+    if (SpriteWidth(sprite) != kBarnSize || SpriteHeight(sprite) != kBarnSize) return false;
+  }
+  for (int id = FaceDan; id <= FaceStanGloat; ++id) {
+    const auto sprite = static_cast<SpriteId>(id);
+    if (SpriteWidth(sprite) != kPortraitSize || SpriteHeight(sprite) != kPortraitSize) return false;
+  }
+  return true;
+}
+static_assert(SpritesFitTheFarm());
+
 extern std::array<Image, kSpriteCount> Sprites;
 
 // Draws a sprite with its top-left corner at (x, y), in copy mode.
 void PutSprite(int x, int y, SpriteId id);
 
-// The farmers' portraits stand in the top corners of the field, two pixels in.
-inline constexpr int kPortraitSize = 50;
-inline constexpr int kPortraitTop = 2;
-inline constexpr int kDanPortraitX = 2;
-int StanPortraitX();
-
-// Shows both farmers' moods in their corners.
+// Shows both farmers' moods at their portrait spots.
 void PutPortraits(SpriteId danFace, SpriteId stanFace);
 
 }  // namespace haybop

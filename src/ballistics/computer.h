@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "farm/farmers.h"
+
 namespace haybop {
 
-void ComputerAim(int shooter, double& computerAngle, double& computerSpeed, std::int16_t wind,
+void ComputerAim(Player shooter, double& computerAngle, double& computerSpeed, std::int16_t wind,
                  std::int16_t computerLastX, std::int16_t danGroundY, std::int16_t stanGroundY);
 
 }  // namespace haybop

@@ -9,17 +9,14 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
 
 namespace haybop {
 
 namespace {
 
-constexpr int kSky = 1;
-constexpr int kHills = 10;
-constexpr int kWindColor = 11;
-constexpr int kLaunchHeight = 50;  // above the ground line, at the barn
-constexpr int kBarnReach = 30;     // rows from the ground line that count as the barn
 constexpr int kCowWidth = SpriteWidth(CowEast);
 constexpr int kCowHeight = SpriteHeight(CowEast);
 constexpr double kTimeStart = 0.001;
@@ -50,23 +47,24 @@ std::int16_t ToPixel(double v) {
 }  // namespace
 
 bool IsBarnHit(int x, int y, std::int16_t danGroundY, std::int16_t stanGroundY) {
-  if (GetPixel(x, y) == kHills) return false;
+  if (GetPixel(x, y) == kHillsColor) return false;
   const int middle = GetMaxX() / 2;
-  if (x < middle && std::abs(danGroundY - y) <= kBarnReach) return true;
-  if (x > middle && std::abs(stanGroundY - y) <= kBarnReach) return true;
+  if (x < middle && std::abs(danGroundY - y) <= kBarnHitReach) return true;
+  if (x > middle && std::abs(stanGroundY - y) <= kBarnHitReach) return true;
   return false;
 }
 
-FlightResult FlyCow(int shooter, double angle, double speed, std::int16_t wind,
+FlightResult FlyCow(Player shooter, double angle, double speed, std::int16_t wind,
                     std::int16_t danGroundY, std::int16_t stanGroundY) {
-  const bool dan = shooter == 1;
+  const bool dan = shooter == kFarmerDan;
   const int d = dan ? 1 : -1;
-  const int x0 = dan ? kLaunchHeight : GetMaxX() - kLaunchHeight;
-  const int y0 = (dan ? danGroundY : stanGroundY) - kLaunchHeight;
+  const ScreenPoint launch = LaunchPoint(shooter, danGroundY, stanGroundY);
+  const int x0 = launch.x;
+  const int y0 = launch.y;
   bool hit = false;
   bool flying = true;
   double t = kTimeStart;
-  SetFillStyle(SolidFill, kSky);
+  SetFillStyle(SolidFill, kSkyColor);
   const double theta = (std::numbers::pi * angle) / 180;
   // The launch never points downwards: the direction comes from d alone.
   const double cosine = std::fabs(std::cos(theta));
@@ -89,11 +87,11 @@ FlightResult FlyCow(int shooter, double angle, double speed, std::int16_t wind,
       flying = false;
     } else if (y <= 0) {
       // Above the top edge there is nothing to meet.
-    } else if (GetPixel(x, y) == kSky) {
+    } else if (GetPixel(x, y) == kSkyColor) {
       // Open sky.
     } else if (IsBarnHit(x, y, danGroundY, stanGroundY)) {
       hit = true;
-    } else if (GetPixel(x, y) == kHills) {
+    } else if (GetPixel(x, y) == kHillsColor) {
       flying = false;
     }
 

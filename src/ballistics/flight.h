@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "farm/farmers.h"
+
 namespace haybop {
 
 struct FlightResult {
@@ -12,7 +14,7 @@ struct FlightResult {
   bool BarnHit = false;
 };
 
-FlightResult FlyCow(int shooter, double angle, double speed, std::int16_t wind,
+FlightResult FlyCow(Player shooter, double angle, double speed, std::int16_t wind,
                     std::int16_t danGroundY, std::int16_t stanGroundY);
 bool IsBarnHit(int x, int y, std::int16_t danGroundY, std::int16_t stanGroundY);
 void DrawWind(std::int16_t wind);

@@ -3,6 +3,8 @@
 #include "artwork/sprites.h"
 #include "device/graph.h"
 #include "device/platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
 
 namespace haybop {
@@ -26,7 +28,7 @@ constexpr unsigned kLoserFrameMs = 100;
 // White rings growing out of the centre, each with its crackle, then the same
 // rings again in sky colour, so whatever they touched is blown away.
 void Rings(int cx, int cy, int rings, unsigned toneRange, unsigned ringMs) {
-  SetColor(15);
+  SetColor(kWhiteColor);
   for (int r = 1; r <= rings; ++r) {
     Circle(cx, cy, r);
     // The random tone is only drawn when it is played, so the landscapes that
@@ -35,24 +37,25 @@ void Rings(int cx, int cy, int rings, unsigned toneRange, unsigned ringMs) {
     Delay(ringMs);
   }
   NoSound();
-  SetColor(1);
+  SetColor(kSkyColor);
   for (int r = 1; r <= rings; ++r) Circle(cx, cy, r);
 }
 
 }  // namespace
 
-void GroundBlast(int x, int y, int shooter) {
+void GroundBlast(int x, int y, Player shooter) {
   // The middle of the cow's last image, which trails behind its nose.
-  const int cx = shooter == 1 ? x - 8 : x + 8;
-  const int cy = y - 6;
+  constexpr int kHalfCow = SpriteWidth(CowEast) / 2;
+  const int cx = shooter == kFarmerDan ? x - kHalfCow : x + kHalfCow;
+  const int cy = y - SpriteHeight(CowEast) / 2;
   Rings(cx, cy, kGroundRings, kGroundToneRange, kGroundRingMs);
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   PieSlice(cx, cy, 0, 360, kGroundRings);
 }
 
-void BarnBlast(int x, int y, int shooter) {
+void BarnBlast(int x, int y, Player shooter) {
   const bool danBarn = x < GetMaxX() / 2;
-  const bool danShot = shooter == 1;
+  const bool danShot = shooter == kFarmerDan;
   SpriteId danFace;
   SpriteId stanFace;
   if (danBarn) {
@@ -65,15 +68,17 @@ void BarnBlast(int x, int y, int shooter) {
   PutPortraits(danFace, stanFace);
 
   Rings(x, y, kBarnRings, kBarnToneRange, kBarnRingMs);
-  SetFillStyle(SolidFill, 1);
-  const int half = kPortraitSize / 2;
+  SetFillStyle(SolidFill, kSkyColor);
+  const int half = kBarnSize / 2;
   Bar(x - half, y - half, x + half, y + half);
 }
 
 void LoserAnimation(std::uint16_t danScore, std::uint16_t stanScore) {
   const bool stanLost = danScore > stanScore;
-  const int px = stanLost ? StanPortraitX() : kDanPortraitX;
-  const int py = kPortraitTop;
+  const Player loser = stanLost ? kFarmerStan : kFarmerDan;
+  const ScreenPoint portrait = PortraitSpot(loser);
+  const int px = portrait.x;
+  const int py = portrait.y;
   const SpriteId ownGoal = stanLost ? FaceStanOwnGoal : FaceDanOwnGoal;
   const SpriteId lost = stanLost ? FaceStanLost : FaceDanLost;
   for (int i = 1; i <= kLoserFrames; ++i) {
@@ -82,8 +87,9 @@ void LoserAnimation(std::uint16_t danScore, std::uint16_t stanScore) {
     Delay(kLoserFrameMs);
   }
   NoSound();
+  // The loser's own face goes up like a barn he hit himself.
   const int half = kPortraitSize / 2;
-  BarnBlast(px + half, py + half, stanLost ? 2 : 1);
+  BarnBlast(px + half, py + half, loser);
 }
 
 }  // namespace haybop

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "farm/farmers.h"
+
 namespace haybop {
 
-void GroundBlast(int x, int y, int shooter);
-void BarnBlast(int x, int y, int shooter);
+void GroundBlast(int x, int y, Player shooter);
+void BarnBlast(int x, int y, Player shooter);
 void LoserAnimation(std::uint16_t danScore, std::uint16_t stanScore);
 
 }  // namespace haybop

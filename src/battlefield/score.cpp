@@ -5,20 +5,21 @@
 
 #include "battlefield/blasts.h"
 #include "device/graph.h"
+#include "farm/colors.h"
 #include "sound/sound.h"
 
 namespace haybop {
 
-void ShowScore(std::uint16_t& danScore, std::uint16_t& stanScore, int x, int shooter,
+void ShowScore(std::uint16_t& danScore, std::uint16_t& stanScore, int x, Player shooter,
                std::uint16_t pointsToWin, bool& matchOver) {
   // The point goes to the farmer whose barn still stands, own goals included.
   std::string_view message;
   if (x < GetMaxX() / 2) {
     ++stanScore;
-    message = shooter == 1 ? "Smooth move, Farmer Dan!" : "Farmer Stan scores!";
+    message = shooter == kFarmerDan ? "Smooth move, Farmer Dan!" : "Farmer Stan scores!";
   } else {
     ++danScore;
-    message = shooter == 1 ? "Farmer Dan scores!" : "Smooth move, Farmer Stan!";
+    message = shooter == kFarmerDan ? "Farmer Dan scores!" : "Smooth move, Farmer Stan!";
   }
 
   const int cx = GetMaxX() / 2;
@@ -27,8 +28,8 @@ void ShowScore(std::uint16_t& danScore, std::uint16_t& stanScore, int x, int sho
   const int top = cy - 21;
   const int right = cx + 104;
   const int bottom = cy + 24;
-  SetColor(15);
-  SetFillStyle(SolidFill, 5);
+  SetColor(kWhiteColor);
+  SetFillStyle(SolidFill, kScoreBoxColor);
   Bar(left, top, right, bottom);
   Rectangle(left, top, right, bottom);
 
@@ -51,7 +52,7 @@ void ShowScore(std::uint16_t& danScore, std::uint16_t& stanScore, int x, int sho
     SweepUp();
   }
 
-  SetColor(9);
+  SetColor(kHighlightColor);
   if (danWins) OutTextXY(textX, top + 36, "Farmer Dan wins!!!");
   if (stanWins) OutTextXY(textX, top + 36, "Farmer Stan wins!!!");
 }

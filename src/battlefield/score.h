@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "farm/farmers.h"
+
 namespace haybop {
 
-void ShowScore(std::uint16_t& danScore, std::uint16_t& stanScore, int x, int shooter,
+void ShowScore(std::uint16_t& danScore, std::uint16_t& stanScore, int x, Player shooter,
                std::uint16_t pointsToWin, bool& matchOver);
 
 }  // namespace haybop

@@ -5,16 +5,15 @@
 #include "artwork/sprites.h"
 #include "device/graph.h"
 #include "device/platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 
 namespace haybop {
 
 namespace {
 
-constexpr int kSky = 1;
-constexpr int kHills = 10;
 constexpr int kPlateauWidth = 100;  // home plateau spans columns 0..100 (101 wide)
 constexpr int kMiddleStep = 10;
-constexpr int kBarnAboveGround = 44;
 // No ground line lies above this row, so both barns stand wholly on the
 // screen; the hills themselves may run up to the top edge.
 constexpr int kHighestGroundLine = kBarnAboveGround;
@@ -50,7 +49,7 @@ FarmLayout BuildFarmsLayout(std::int16_t& danGroundY, std::int16_t& stanGroundY)
   const int mx = GetMaxX();
   const int my = GetMaxY();
 
-  SetFillStyle(SolidFill, kSky);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(0, 0, mx, my);
 
   int level = my - static_cast<int>(Random(static_cast<unsigned>(my / 3)));
@@ -61,7 +60,7 @@ FarmLayout BuildFarmsLayout(std::int16_t& danGroundY, std::int16_t& stanGroundY)
   layout.level = level;
   layout.home = walk.d;
 
-  SetFillStyle(SolidFill, kHills);
+  SetFillStyle(SolidFill, kHillsColor);
   if (walk.d == 1) {
     Bar(0, level, kPlateauWidth, my);
   } else {
@@ -113,8 +112,8 @@ FarmLayout BuildFarmsLayout(std::int16_t& danGroundY, std::int16_t& stanGroundY)
     stanGroundY = static_cast<std::int16_t>(level);
   }
 
-  PutSprite(0, danGroundY - kBarnAboveGround, BarnDan);
-  PutSprite(mx - 50, stanGroundY - kBarnAboveGround, BarnStan);
+  PutSprite(BarnLeft(kFarmerDan), BarnTop(danGroundY), BarnDan);
+  PutSprite(BarnLeft(kFarmerStan), BarnTop(stanGroundY), BarnStan);
   PutPortraits(FaceDan, FaceStan);
   return layout;
 }

@@ -79,6 +79,17 @@ void SetTextStyle(int font, int direction, int size) {
   ActiveScreen().text = TextStyle{font, direction, size};
 }
 
+void SetUserCharSize(int multX, int divX, int multY, int divY) {
+  for (const int factor : {multX, divX, multY, divY}) {
+    if (factor < 1 || factor > kMaxCharFactor) return;
+  }
+  TextStyle& text = ActiveScreen().text;
+  text.multX = multX;
+  text.divX = divX;
+  text.multY = multY;
+  text.divY = divY;
+}
+
 void Bar(int x1, int y1, int x2, int y2) {
   Screen& screen = ActiveScreen();
   const int left = std::max(std::min(x1, x2), 0);

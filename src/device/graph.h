@@ -48,7 +48,14 @@ void Circle(int x, int y, int r);
 // colour; the game only ever asks for the full turn.
 void PieSlice(int x, int y, int startAngle, int endAngle, int r);
 
+// Also puts the stroked font's scale back to 1:1.
 void SetTextStyle(int font, int direction, int size);
+// Scales the stroked font by multX / divX across and multY / divY down, on
+// top of its size, until the next SetTextStyle; the bitmap font keeps its
+// cells. Each value runs from 1 to kMaxCharFactor; a call with any other
+// value changes nothing.
+inline constexpr int kMaxCharFactor = 1000;
+void SetUserCharSize(int multX, int divX, int multY, int divY);
 // Top-left of the text at (x, y); only the glyphs' own pixels change.
 void OutTextXY(int x, int y, std::string_view text);
 // Pixel extent of a text in the current style.

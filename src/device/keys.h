@@ -1,5 +1,6 @@
-// Shared key handling: the flush, the F10 rule and the exit path. They sit in
-// the device layer because every screen and the flight use them.
+// Shared key handling: the flush and the F10 rule. They sit in the device
+// layer because every screen and the flight read keys; where F10 leads is
+// the shell's to say, so it installs its exit path here.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,17 @@ struct GameKey {
 // Discards every waiting keystroke, both halves of extended keys included.
 void FlushKeyboard();
 
-// Reads one key; a 0 is followed at once by a second read, and F10 leaves
-// through ShowExitScreen.
+// Reads one key; a 0 is followed at once by a second read, and F10 takes
+// the exit path.
 GameKey ReadGameKey();
 
-// Leaves graphics, shows the exit notice, waits for a key, ends with 0.
-[[noreturn]] void ShowExitScreen();
+// Where F10 leads. The path must not return; the shell installs its exit
+// notice at start-up, before anything reads a key. Installing nullptr puts
+// back the plain way out. Returns the path that was installed before.
+using ExitPath = void (*)();
+ExitPath InstallExitPath(ExitPath path);
+// The installed exit path, or with none (or one that returns) the end of
+// the program with status 0.
+[[noreturn]] void TakeExitPath();
 
 }  // namespace haybop

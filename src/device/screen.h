@@ -25,6 +25,8 @@ struct TextStyle {
   int font = 0;       // DefaultFont or TriplexFont
   int direction = 0;  // HorizDir
   int size = 1;
+  // SetUserCharSize: the stroked font's scale on top of its size.
+  int multX = 1, divX = 1, multY = 1, divY = 1;
 };
 
 struct Screen {

@@ -16,20 +16,17 @@ int EffectiveSize(int size) {
   return std::clamp(size, 1, 10);
 }
 
-// The triplex font at size 4 is 16/15 font units a pixel across and 6/5
-// down: the longest menu line ("Computer is Farmer Stan", drawn twice a
-// pixel apart) still ends inside the screen, and the whole cell, descenders
-// included, fits the 40 rows under its top. The capitals come out 25 rows
-// high. Other sizes scale in proportion.
+// The triplex font at size 4 is one font unit a pixel; other sizes scale in
+// proportion, and the user's character size scales on top of that.
 struct Ratio {
   std::int64_t num;
   std::int64_t den;
 };
-Ratio TriplexScaleX(int size) {
-  return {16 * std::int64_t{size}, 15 * 4};
+Ratio TriplexScaleX(const TextStyle& style) {
+  return {std::int64_t{EffectiveSize(style.size)} * style.multX, std::int64_t{4} * style.divX};
 }
-Ratio TriplexScaleY(int size) {
-  return {6 * std::int64_t{size}, 5 * 4};
+Ratio TriplexScaleY(const TextStyle& style) {
+  return {std::int64_t{EffectiveSize(style.size)} * style.multY, std::int64_t{4} * style.divY};
 }
 
 // Nearest whole pixel, halves away from zero.
@@ -108,10 +105,9 @@ std::int64_t TriplexAdvance(unsigned char ch, Ratio sx) {
   return Scaled(glyph->right - glyph->left, sx);
 }
 
-void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text,
-                     int size) {
-  const Ratio sx = TriplexScaleX(size);
-  const Ratio sy = TriplexScaleY(size);
+void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string_view text) {
+  const Ratio sx = TriplexScaleX(screen.text);
+  const Ratio sy = TriplexScaleY(screen.text);
   const int top = kTriplexStrokes.top;
   // A text wholly above or below the screen draws nothing.
   const std::int64_t cellBottom = y + Scaled(kTriplexStrokes.bottom - top, sy);
@@ -157,36 +153,33 @@ void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string
 
 void OutTextXY(int x, int y, std::string_view text) {
   Screen& screen = ActiveScreen();
-  const int size = EffectiveSize(screen.text.size);
   // Only horizontal text is drawn; any other direction is taken as horizontal.
   if (screen.text.font == TriplexFont) {
-    DrawTriplexText(screen, x, y, text, size);
+    DrawTriplexText(screen, x, y, text);
   } else {
-    DrawBitmapText(screen, x, y, text, size);
+    DrawBitmapText(screen, x, y, text, EffectiveSize(screen.text.size));
   }
 }
 
 int TextWidth(std::string_view text) {
   const TextStyle& style = ActiveScreen().text;
-  const int size = EffectiveSize(style.size);
   std::int64_t width = 0;
   if (style.font == TriplexFont) {
-    const Ratio sx = TriplexScaleX(size);
+    const Ratio sx = TriplexScaleX(style);
     for (const char ch : text) width += TriplexAdvance(static_cast<unsigned char>(ch), sx);
   } else {
-    width = 8 * std::int64_t{size} * static_cast<std::int64_t>(text.size());
+    width = 8 * std::int64_t{EffectiveSize(style.size)} * static_cast<std::int64_t>(text.size());
   }
   return static_cast<int>(std::min<std::int64_t>(width, INT32_MAX));
 }
 
 int TextHeight(std::string_view) {
   const TextStyle& style = ActiveScreen().text;
-  const int size = EffectiveSize(style.size);
   if (style.font == TriplexFont)
     return static_cast<int>(
-               Scaled(kTriplexStrokes.bottom - kTriplexStrokes.top, TriplexScaleY(size))) +
+               Scaled(kTriplexStrokes.bottom - kTriplexStrokes.top, TriplexScaleY(style))) +
            1;
-  return 8 * size;
+  return 8 * EffectiveSize(style.size);
 }
 
 }  // namespace haybop

@@ -11,17 +11,20 @@
 #include "device/graph.h"
 #include "device/image.h"
 #include "device/keys.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
 #include "sound/sound.h"
 
 namespace haybop {
 
 namespace {
 
+// The box opens under the shooter's portrait, over its bottom rows.
+constexpr int kDanBoxX = 2;
+constexpr int kStanBoxInset = 123;  // from GetMaxX
 constexpr int kBoxTop = 45;
 constexpr int kBoxWidth = 120;
 constexpr int kBoxHeight = 25;
-constexpr int kBoxColor = 8;
-constexpr int kTextColor = 15;
 constexpr int kLabelDx = 4;
 constexpr int kFieldDx = 68;
 constexpr int kAngleY = 48;
@@ -67,7 +70,7 @@ SavedArea GrabOverhang(int x, int y) {
 }
 
 void ClearField(int x, int y, const SavedArea& overhang) {
-  SetFillStyle(SolidFill, kBoxColor);
+  SetFillStyle(SolidFill, kFieldColor);
   Bar(x, y, x + kFieldWidth - 1, y + kFieldHeight - 1);
   overhang.Restore();
 }
@@ -79,7 +82,7 @@ bool IsEntryChar(std::uint8_t ch) {
 void ReadField(int x, int y, double& value, const SavedArea& overhang) {
   FlushKeyboard();
   std::string text;
-  SetColor(kTextColor);
+  SetColor(kWhiteColor);
   ClearField(x, y, overhang);
   std::uint8_t ch = 0;
   do {
@@ -95,7 +98,7 @@ void ReadField(int x, int y, double& value, const SavedArea& overhang) {
       ErrorBuzz();
     }
     ClearField(x, y, overhang);
-    SetColor(kTextColor);
+    SetColor(kWhiteColor);
     OutTextXY(x, y, text);
   } while (ch != kKeyEnter);
 
@@ -158,20 +161,20 @@ void ReadNumber(std::int16_t x, std::int16_t y, double& value) {
   ReadField(x, y, value, overhang);
 }
 
-void PromptLaunch(std::int16_t player, double& angle, double& speed) {
-  const bool dan = player == 1;
-  const int portraitX = dan ? kDanPortraitX : StanPortraitX();
-  PutSprite(portraitX, kPortraitTop, dan ? FaceDanAiming : FaceStanAiming);
+void PromptLaunch(Player player, double& angle, double& speed) {
+  const bool dan = player == kFarmerDan;
+  const ScreenPoint portrait = PortraitSpot(player);
+  PutSprite(portrait.x, portrait.y, dan ? FaceDanAiming : FaceStanAiming);
 
-  const int boxX = dan ? 2 : GetMaxX() - 123;
+  const int boxX = dan ? kDanBoxX : GetMaxX() - kStanBoxInset;
   const int boxRight = boxX + kBoxWidth - 1;
   const int boxBottom = kBoxTop + kBoxHeight - 1;
   // Taken after the aiming portrait, whose bottom rows the box covers.
   Image saved(ImageSize(boxX, kBoxTop, boxRight, boxBottom));
   GetImage(boxX, kBoxTop, boxRight, boxBottom, saved.Bytes());
 
-  SetColor(kTextColor);
-  SetFillStyle(SolidFill, kBoxColor);
+  SetColor(kWhiteColor);
+  SetFillStyle(SolidFill, kFieldColor);
   Bar(boxX, kBoxTop, boxRight, boxBottom);
   Rectangle(boxX, kBoxTop, boxRight, boxBottom);
 
@@ -192,7 +195,7 @@ void PromptLaunch(std::int16_t player, double& angle, double& speed) {
   speedOverhang.Restore();
   PutImage(boxX, kBoxTop, saved, NormalPut);
 
-  PutSprite(portraitX, kPortraitTop, dan ? FaceDan : FaceStan);
+  PutSprite(portrait.x, portrait.y, dan ? FaceDan : FaceStan);
 }
 
 }  // namespace haybop

@@ -10,6 +10,7 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/platform.h"
+#include "farm/colors.h"
 #include "sound/sound.h"
 
 namespace haybop {
@@ -60,9 +61,9 @@ constexpr std::array<PlacedText, 17> kInstructions = {{
 constexpr std::string_view kInstructionsClose = "   Press any key to begin";
 
 void DrawFrameAndCorners() {
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(0, 0, GetMaxX(), GetMaxY());
-  SetColor(9);
+  SetColor(kHighlightColor);
   Rectangle(0, 0, GetMaxX(), GetMaxY());
   PutSprite(2, 2, CowEast);
   PutSprite(GetMaxX() - 19, GetMaxY() - 13, CowWest);
@@ -73,7 +74,7 @@ void DrawFrameAndCorners() {
 // A key already waiting silences the rest of the letters; it is not read
 // here, only flushed afterwards, so it cannot answer the title by accident.
 void SpellName() {
-  SetColor(15);
+  SetColor(kWhiteColor);
   SetTextStyle(DefaultFont, HorizDir, 5);
   FlushKeyboard();
   for (const PlacedText& letter : kLetters) {
@@ -84,9 +85,9 @@ void SpellName() {
 
 void DrawKeyHelp() {
   SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(7);
+  SetColor(kTagLineColor);
   OutTextXY(kTextX, 200, kTagLine);
-  SetColor(13);
+  SetColor(kKeyHelpColor);
   OutTextXY(kTextX, 220, kCreditLine);
   OutTextXY(kTextX, 229, kKeyHelpBegin);
   OutTextXY(kTextX, GetMaxY() - 20, kKeyHelpInstructions);
@@ -107,10 +108,10 @@ void ShowTitle() {
 }
 
 void ShowInstructions() {
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(53, 53, GetMaxX() - 53, GetMaxY() - 53);
   Bar(kTextX, GetMaxY() - 20, 432, GetMaxY() - 1);
-  SetColor(15);
+  SetColor(kWhiteColor);
   for (const PlacedText& line : kInstructions) OutTextXY(line.x, line.y, line.text);
   OutTextXY(kTextX, GetMaxY() - 10, kInstructionsClose);
   // The key that leaves stays waiting; the options menu flushes it.

@@ -1,14 +1,36 @@
-// The game's entry: the desktop platform, then the game until it ends. Every
-// way out goes through Shutdown, so the window and the audio close cleanly.
+// The game's entry: the command line and the remembered host settings, the
+// desktop platform, then the game until it ends. Every way out goes through
+// Shutdown, so the window and the audio close cleanly; what the player chose
+// for the window and the volume is saved after that.
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
 
+#include "device/host/host_options.h"
+#include "device/host/host_settings.h"
 #include "device/platform.h"
 #include "device/sdl/sdl_platform.h"
 #include "shell/startup.h"
 
-int main() {
-  haybop::SdlPlatform platform;
+int main(int argc, char** argv) {
+  // The command line first, so help, the version and a mistake never open a window.
+  const haybop::HostCommand command = haybop::ParseHostOptions(argc, argv, HAYBOP_VERSION);
+  if (command.answer) {
+    const bool toError = command.answer->stream == haybop::HostAnswer::Stream::kStandardError;
+    (toError ? std::cerr : std::cout) << command.answer->text << std::flush;
+    return command.answer->status;
+  }
+
+  // A settings file that cannot be used is only mentioned: the game starts as if it were not there.
+  const std::optional<std::string> settingsPath = haybop::SettingsPath();
+  haybop::LoadedSettings remembered;
+  if (settingsPath) remembered = haybop::LoadHostSettings(*settingsPath);
+  if (!remembered.problem.empty()) {
+    std::cerr << "haybop: ignoring " << remembered.problem << std::endl;
+  }
+
+  haybop::SdlPlatform platform(haybop::ApplyHostOptions(command.options, remembered.settings));
   haybop::InstallPlatform(&platform);
   int status = 1;
   try {
@@ -22,5 +44,16 @@ int main() {
   }
   platform.Shutdown();
   haybop::InstallPlatform(nullptr);
+
+  // Written only when something changed, so a run that chose nothing leaves
+  // no file. A file that cannot be written costs the next start its window
+  // and volume, not this run its ending: the game still ends as it always does.
+  const haybop::HostSettings chosen = platform.CurrentSettings();
+  if (settingsPath && chosen != remembered.settings) {
+    if (const std::optional<std::string> problem =
+            haybop::SaveHostSettings(*settingsPath, chosen)) {
+      std::cerr << "haybop: " << *problem << std::endl;
+    }
+  }
   return status;
 }

@@ -9,6 +9,7 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/platform.h"
+#include "farm/geometry.h"
 #include "screens/menu.h"
 #include "screens/prompt.h"
 
@@ -48,11 +49,10 @@ void PlayTurn(MatchState& state) {
   }
 
   if (flight.BarnHit) {
-    if (flight.FinalX > GetMaxX() / 2) {
-      BarnBlast(GetMaxX() - 25, state.StanGroundY - 25, state.Current);
-    } else {
-      BarnBlast(25, state.DanGroundY - 25, state.Current);
-    }
+    const ScreenPoint barn = flight.FinalX > GetMaxX() / 2
+                                 ? BarnCentre(kFarmerStan, state.StanGroundY)
+                                 : BarnCentre(kFarmerDan, state.DanGroundY);
+    BarnBlast(barn.x, barn.y, state.Current);
     ShowScore(state.DanScore, state.StanScore, flight.FinalX, state.Current, state.PointsToWin,
               state.MatchOver);
     // A key typed during the blasts ends the wait at once; it stays unread
@@ -65,7 +65,7 @@ void PlayTurn(MatchState& state) {
     FlushKeyboard();
   }
 
-  state.Current = state.Current == kFarmerDan ? kFarmerStan : kFarmerDan;
+  state.Current = OtherFarmer(state.Current);
 }
 
 void BeginMatch(MatchState& state) {

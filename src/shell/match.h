@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "device/game_types.h"
+#include "farm/farmers.h"
 
 namespace haybop {
 

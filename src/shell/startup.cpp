@@ -6,6 +6,7 @@
 #include "device/graph.h"
 #include "device/platform.h"
 #include "screens/title.h"
+#include "shell/exit.h"
 #include "shell/match.h"
 
 namespace haybop {
@@ -31,6 +32,8 @@ void StartGraphics() {
 }
 
 void RunGame() {
+  // Before anything can read F10.
+  InstallExitScreen();
   StartGraphics();
   LoadArtwork();
   ShowTitle();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix puts the game, its artwork, the
-# desktop entry and the icons where a desktop looks for them, and the
-# installed game, started from a folder with no artwork in it, opens its
-# window with its art (the built-in copy), then leaves with F10 and a key
-# with status 0.
+# desktop entry, the icons, the metainfo and the manual page where a desktop
+# looks for them, and the README with everything it links to beside the
+# licence; the installed game, started from a folder with no artwork in it,
+# opens its window with its art (the built-in copy), then leaves with F10
+# and a key with status 0.
 #
 # Needs Xvfb and xdotool (Debian packages xvfb, xdotool) and python3.
 # Usage: install_e2e.sh <haybop binary> <xtool binary> <cmake> <build dir>
@@ -20,10 +21,23 @@ prefix="$E2E_TMP/prefix"
 
 data="$prefix/share/haybop"
 for file in bin/haybop share/haybop/FARM.SHP share/haybop/FARM.PAL share/applications/haybop.desktop \
-  share/icons/hicolor/scalable/apps/haybop.svg share/icons/hicolor/64x64/apps/haybop.png \
-  share/icons/hicolor/128x128/apps/haybop.png share/icons/hicolor/256x256/apps/haybop.png \
-  share/doc/haybop/README.md share/doc/haybop/FONTS; do
+  share/icons/hicolor/scalable/apps/haybop.svg share/metainfo/org.haybop.Haybop.metainfo.xml \
+  share/man/man6/haybop.6.gz share/doc/haybop/README.md share/doc/haybop/FONTS \
+  share/doc/haybop/copyright share/doc/haybop/changelog.gz; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+for size in 16 24 32 48 64 128 256; do
+  [ -s "$prefix/share/icons/hicolor/${size}x$size/apps/haybop.png" ] || fail "no icon of $size pixels"
+done
+grep -q "Hershey" "$prefix/share/doc/haybop/copyright" || fail "the licence lacks the font's notice"
+gzip -dc "$prefix/share/man/man6/haybop.6.gz" | grep -q '^\.SH EXIT STATUS' || fail "the manual page is not readable"
+
+# Whatever the installed README links to is installed beside it.
+docs="$prefix/share/doc/haybop"
+links=$(grep -o '\]([^)#]*)' "$docs/README.md" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*://' || true)
+[ -n "$links" ] || fail "no links found in the README"
+for link in $links; do
+  [ -e "$docs/$link" ] || fail "the installed README links to $link, which is not installed"
 done
 [ -x "$prefix/bin/haybop" ] || fail "bin/haybop is not executable"
 for file in FARM.SHP FARM.PAL; do
@@ -44,6 +58,8 @@ elsewhere="$E2E_TMP/elsewhere"
 mkdir "$elsewhere"
 GAME_BIN="$prefix/bin/haybop"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
+# Whatever settings the game keeps stay in the test's own folder.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
 start_xvfb 1280x960
 (cd "$elsewhere" && exec timeout --kill-after=5 90 "$GAME_BIN") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
 GAME_PID=$!

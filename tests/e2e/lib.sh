@@ -4,8 +4,9 @@
 #
 #   start_xvfb [WxH]          own X server on a free display, with xtool's
 #                             window manager; exports DISPLAY
-#   start_game                the game in its folder (it reads its artwork
-#                             from there), sound to a file; sets GAME_PID
+#   start_game [S [ARG...]]   the game in its folder (it reads its artwork
+#                             from there) with ARGs, ended after S seconds,
+#                             sound to a file; sets GAME_PID
 #   wait_for_window TITLE S   prints the window id, or fails after S seconds
 #   snap WINDOW NAME [RRGGBB ...]
 #                             screenshot to $E2E_TMP/NAME.ppm; sets SNAP_WIDTH,
@@ -17,6 +18,18 @@
 #   picture_problem W H       why it is not (nothing when it is)
 #   press KEY...              keys to the focused window, as xdotool names them
 #   fail MESSAGE              says why, shows the game's output, exits 1
+#   need_probe                probe.py and the artwork beside the binary, for
+#                             the checks below; sets PROBE and ART_DIR
+#   find_picture WINDOW S     waits for the whole title and sets PICTURE to
+#                             where the game's picture lies ("x,y,w,h")
+#   wait_screen WINDOW CHECK S
+#                             snaps until probe.py sees screen CHECK
+#   wait_flight WINDOW SPRITE S
+#                             a cow (CowEast or CowWest) seen flying on
+#                             across three snapshots; returns while it flies
+# The game keeps its settings in $XDG_CONFIG_HOME/haybop, here a folder of
+# the test's own ($SETTINGS_DIR, not made in advance), so a test never reads
+# or writes the settings of whoever runs it.
 # Everything started here is stopped when the script ends.
 set -euo pipefail
 
@@ -26,6 +39,8 @@ e2e_init() {
   GAME_BIN=$(realpath "$1")
   XTOOL=${2:+$(realpath "$2")}
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/haybop-e2e.XXXXXX")
+  export XDG_CONFIG_HOME="$E2E_TMP/config"
+  SETTINGS_DIR="$XDG_CONFIG_HOME/haybop"
   E2E_PIDS=()
   GAME_PID=
   trap e2e_cleanup EXIT
@@ -82,9 +97,10 @@ start_xvfb() {
 
 start_game() {
   local limit=${1:-60}
+  shift || true
   # Never a sound card: the samples go to a file.
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
-  (cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 "$limit" "$GAME_BIN") \
+  (cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 "$limit" "$GAME_BIN" "$@") \
     >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
   GAME_PID=$!
 }
@@ -195,4 +211,85 @@ wait_still() {
     sleep 0.25
   done
   fail "$what never held still within $seconds s"
+}
+
+need_probe() {
+  need_tools python3
+  PROBE="$(dirname "${BASH_SOURCE[0]}")/probe.py"
+  PROBE=$(realpath "$PROBE")
+  ART_DIR=$(dirname "$GAME_BIN")
+  [ -f "$ART_DIR/FARM.SHP" ] && [ -f "$ART_DIR/FARM.PAL" ] || fail "no FARM.SHP and FARM.PAL beside $GAME_BIN"
+  PICTURE=
+}
+
+# The title's frame runs round the picture's edge, so on the title the
+# non-black box is the picture; it stays there for the rest of the run.
+find_picture() {
+  local window=$1 seconds=$2 deadline=$((SECONDS + $2)) x0 y0 x1 y1 candidate
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on the title"
+    snap "$window" title
+    if [ "$SNAP_CONTENT" != none ]; then
+      read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
+      candidate="$x0,$y0,$((x1 - x0 + 1)),$((y1 - y0 + 1))"
+      if python3 "$PROBE" screen title "$E2E_TMP/title.ppm" "$candidate" "$ART_DIR" 2>"$E2E_TMP/probe.err"; then
+        PICTURE=$candidate
+        echo "seen: title, picture at $PICTURE"
+        return 0
+      fi
+    fi
+    sleep 0.2
+  done
+  fail "the title never showed whole: $(cat "$E2E_TMP/probe.err" 2>/dev/null)"
+}
+
+wait_screen() {
+  local window=$1 check=$2 seconds=$3 deadline=$((SECONDS + $3)) why=
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for the $check screen"
+    snap "$window" "$check"
+    if [ -n "$PICTURE" ] && why=$(python3 "$PROBE" screen "$check" "$E2E_TMP/$check.ppm" "$PICTURE" "$ART_DIR" 2>&1); then
+      echo "seen: $check"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "no $check screen within $seconds s: ${why:-the picture was never found}"
+}
+
+# Typed digits, a blinking field or the prompt box going away change the
+# picture too, so a flight is a whole cow seen where the field changed, in
+# three snapshots, each further on its way (east for CowEast, west for
+# CowWest) than the one before. Snapshots that show no cow (a frame not yet
+# drawn, the cow above the top edge) neither count nor break the run. It
+# returns at the third sighting, so the cow is still in the air then.
+wait_flight() {
+  local window=$1 sprite=$2 seconds=$3 deadline=$((SECONDS + $3))
+  local seen=0 last= report= why= word x y
+  snap "$window" flight-before
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for a flight"
+    snap "$window" flight-after
+    if report=$(python3 "$PROBE" cow "$E2E_TMP/flight-before.ppm" "$E2E_TMP/flight-after.ppm" \
+      "$PICTURE" "$ART_DIR" "$sprite" 2>&1); then
+      read -r word x y <<<"$report"
+      if [ -z "$last" ]; then
+        seen=1
+      elif { [ "$sprite" = CowEast ] && [ "$x" -gt "$last" ]; } ||
+        { [ "$sprite" = CowWest ] && [ "$x" -lt "$last" ]; }; then
+        seen=$((seen + 1))
+      elif [ "$x" -ne "$last" ]; then
+        seen=1  # flying back: not one cow on its way
+      fi
+      last=$x
+      if [ $seen -ge 3 ]; then
+        echo "seen: $sprite in flight, at ($x, $y) by its third place"
+        return 0
+      fi
+    else
+      why=$report
+    fi
+    mv "$E2E_TMP/flight-after.ppm" "$E2E_TMP/flight-before.ppm"
+  done
+  fail "no cow in flight within $seconds s (last look: ${why:-none})"
 }

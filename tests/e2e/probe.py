@@ -9,6 +9,13 @@
   probe.py crater <before.ppm> <after.ppm> <x,y,w,h> <art dir>
       Exit 0 when hills of the first screenshot have turned to sky in the
       second: a cow came down there and blew a crater.
+  probe.py cow <before.ppm> <after.ppm> <x,y,w,h> <art dir> <CowEast|CowWest>
+      Exit 0 and print "cow X Y", the sprite's top left in game pixels, when
+      the second screenshot shows that cow whole where the picture changed
+      since the first; 1 when not. The farmers' corners (portraits and
+      prompt boxes) are left out, so typing and the box going away are no
+      change; a flying cow is one seen at a new place in snapshot after
+      snapshot.
   probe.py fanfare <recording> <f32|s16> <rate>
       Exit 0 when the first two tones of the recording are the title
       fanfare's opening 380 Hz and 280 Hz beeps.
@@ -62,27 +69,34 @@ def read_palette(path):
     return [ega_to_rgb(v) for v in colours]
 
 
-def read_sheet(path):
-    """The artwork picture as rows of colour indices."""
-    with open(path, "rb") as f:
-        data = f.read()
-    w = struct.unpack_from("<H", data, 0)[0] + 1
-    h = struct.unpack_from("<H", data, 2)[0] + 1
-    stride = (w + 7) // 8
-    if len(data) < 4 + h * 4 * stride:
-        raise Failed(f"{path} is shorter than its header says")
-    rows = []
-    for y in range(h):
-        base = 4 + y * 4 * stride
-        row = []
-        for x in range(w):
-            index = 0
-            for plane_pos, plane in enumerate((3, 2, 1, 0)):
-                byte = data[base + plane_pos * stride + x // 8]
-                index |= ((byte >> (7 - x % 8)) & 1) << plane
-            row.append(index)
-        rows.append(row)
-    return rows
+class Sheet:
+    """The artwork picture as rows of colour indices, each decoded when first
+    read: a check that looks at one sprite need not decode the whole sheet."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.data = f.read()
+        self.width = struct.unpack_from("<H", self.data, 0)[0] + 1
+        self.height = struct.unpack_from("<H", self.data, 2)[0] + 1
+        self.stride = (self.width + 7) // 8
+        if len(self.data) < 4 + self.height * 4 * self.stride:
+            raise Failed(f"{path} is shorter than its header says")
+        self.rows = {}
+
+    def __getitem__(self, y):
+        if not 0 <= y < self.height:
+            raise IndexError(f"sheet row {y}")
+        if y not in self.rows:
+            base = 4 + y * 4 * self.stride
+            row = []
+            for x in range(self.width):
+                index = 0
+                for plane_pos, plane in enumerate((3, 2, 1, 0)):
+                    byte = self.data[base + plane_pos * self.stride + x // 8]
+                    index |= ((byte >> (7 - x % 8)) & 1) << plane
+                row.append(index)
+            self.rows[y] = row
+        return self.rows[y]
 
 
 def read_ppm(path):
@@ -124,7 +138,7 @@ class Shot:
 
     def sheet(self):
         if self._sheet is None:
-            self._sheet = read_sheet(f"{self.art_dir}/FARM.SHP")
+            self._sheet = Sheet(f"{self.art_dir}/FARM.SHP")
         return self._sheet
 
     def rgb(self, gx, gy):
@@ -259,6 +273,96 @@ def check_crater(before, after):
     print(f"crater: {len(blown)} pixels of hills blown away around ({min(xs)}..{max(xs)}, {min(ys)}..{max(ys)})")
 
 
+# Each farmer's portrait and prompt box (with the columns a long entry
+# reaches past it), as game rectangles: what changes there is not the field.
+CORNERS = ((0, 0, 127, 70), (MAX_X - 127, 0, MAX_X, 70))
+
+
+def first_difference(a, b, lo, hi):
+    """The first index in lo..hi-1 where a and b differ (they must differ)."""
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if a[lo:mid] != b[lo:mid]:
+            hi = mid
+        else:
+            lo = mid
+    return lo
+
+
+def last_difference(a, b, lo, hi):
+    """The last index in lo..hi-1 where a and b differ (they must differ)."""
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if a[mid:hi] != b[mid:hi]:
+            lo = mid
+        else:
+            hi = mid
+    return lo
+
+
+def changed_area(before, after):
+    """Game rectangle round what changed outside the corners, or None."""
+    expect(before.width == after.width and before.height == after.height,
+           "the two screenshots differ in size")
+    width = after.width
+    x_begin = max(after.left, 0)
+    x_end = min(after.left + int(GAME_W * after.sx), width)
+    y_begin = max(after.top, 0)
+    y_end = min(after.top + int(GAME_H * after.sy), after.height)
+    # The corners in screen columns, for the rows they cover.
+    corner_bottom = after.top + int((CORNERS[0][3] + 1) * after.sy)
+    left_end = after.left + int((CORNERS[0][2] + 1) * after.sx)
+    right_begin = after.left + int(CORNERS[1][0] * after.sx)
+    a, b = before.pixels, after.pixels
+    found = None
+    for y in range(y_begin, y_end):
+        spans = [(x_begin, x_end)] if y >= corner_bottom else [(left_end, right_begin)]
+        for x0, x1 in spans:
+            lo, hi = (y * width + x0) * 3, (y * width + x1) * 3
+            if a[lo:hi] == b[lo:hi]:
+                continue
+            first = first_difference(a, b, lo, hi) // 3 - y * width
+            last = last_difference(a, b, lo, hi) // 3 - y * width
+            if found is None:
+                found = [first, y, last, y]
+            else:
+                found = [min(found[0], first), found[1], max(found[2], last), y]
+    if found is None:
+        return None
+    x0, y0, x1, y1 = found
+    return (int((x0 - after.left) / after.sx), int((y0 - after.top) / after.sy),
+            int((x1 - after.left) / after.sx), int((y1 - after.top) / after.sy))
+
+
+def find_cow(before, after, name):
+    area = changed_area(before, after)
+    expect(area is not None, "nothing changed in the field")
+    x1, y1, x2, y2 = SPRITES[name]
+    sheet = after.sheet()
+    # The cow's pink nose places it: the first pink pixel of the sprite,
+    # row by row, against each pink pixel in or next to the changed area.
+    ox, oy = next((sx - x1, sy - y1) for sy in range(y1, y2 + 1) for sx in range(x1, x2 + 1)
+                  if sheet[sy][sx] == 3)
+    w, h = x2 - x1 + 1, y2 - y1 + 1
+    left, top = max(area[0] - w, 0), max(area[1] - h, 0)
+    right, bottom = min(area[2] + w, MAX_X), min(area[3] + h, MAX_Y)
+    best = 0.0
+    for gy in range(top, bottom + 1):
+        for gx in range(left, right + 1):
+            if not after.near(gx, gy, 3):
+                continue
+            cx, cy = gx - ox, gy - oy
+            if cx < 0 or cy < 0 or cx + w - 1 > MAX_X or cy + h - 1 > MAX_Y:
+                continue
+            share = after.sprite_match(cx, cy, name)
+            if share >= 0.9:
+                print(f"cow {cx} {cy}")
+                return
+            best = max(best, share)
+    raise Failed(f"no {name} where the field changed ({area[0]}, {area[1]}) to ({area[2]}, {area[3]});"
+                 f" best match {best:.0%}")
+
+
 CHECKS = {
     "title": check_title,
     "instructions": check_instructions,
@@ -341,6 +445,8 @@ def main(argv):
             CHECKS[argv[2]](Shot(argv[3], argv[4], argv[5]))
         elif len(argv) == 6 and argv[1] == "crater":
             check_crater(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]))
+        elif len(argv) == 7 and argv[1] == "cow" and argv[6] in ("CowEast", "CowWest"):
+            find_cow(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]), argv[6])
         elif len(argv) == 5 and argv[1] == "fanfare":
             check_fanfare(argv[2], argv[3], argv[4])
         else:

@@ -11,6 +11,7 @@ mode=$1
 shift
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
+need_probe
 start_xvfb 1280x720
 
 # As start_game, with the audio driver this mode asks for.
@@ -28,31 +29,20 @@ window=$(wait_for_window Haybop 20)
 game=$(pgrep -P "$GAME_PID" | head -n 1)
 [ -n "$game" ] || fail "no game process under timeout"
 
-
 # Every entry field throws away keys typed before it opens, so each value
 # waits for the field before it to close.
 wait_still "$window" "the title" 40
+find_picture "$window" 10
 press space
 wait_still "$window" "the options menu" 10
 press Up Return
-wait_still "$window" "Farmer Dan's prompt" 10
+wait_screen "$window" dan-prompt 10
 press 4 5 Return
-sleep 0.6
+wait_screen "$window" dan-speed 10
 press 1 0 0 Return
 
-# The flight at 45 degrees and speed 100 takes about two seconds; two
-# snapshots that differ show the cow on its way.
-moving=
-for attempt in $(seq 40); do
-  snap "$window" a
-  sleep 0.08
-  snap "$window" b
-  if ! cmp -s "$E2E_TMP/a.ppm" "$E2E_TMP/b.ppm"; then
-    moving=yes
-    break
-  fi
-done
-[ -n "$moving" ] || fail "no cow in flight after the shot was typed"
+# The flight at 45 degrees and speed 100 takes about two seconds.
+wait_flight "$window" CowEast 15
 
 case $mode in
   close_in_flight)

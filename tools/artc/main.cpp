@@ -16,6 +16,7 @@
 
 #include "art_source.h"
 #include "artwork/sprites.h"
+#include "farm/colors.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ using haybop::artc::SourceError;
 
 constexpr int kSheetWidth = 450;
 constexpr int kSheetHeight = 150;
-constexpr std::uint8_t kSky = 1;
 
 // The source file of each sprite, in SpriteId order.
 constexpr std::array<const char*, haybop::kSpriteCount> kSpriteFiles = {
@@ -83,7 +83,8 @@ int Run(const std::filesystem::path& assets, const std::filesystem::path& outDir
   const auto colours = haybop::artc::ParsePalette(ReadText(palettePath), palettePath.string());
 
   Grid sheet{kSheetWidth, kSheetHeight,
-             std::vector<std::uint8_t>(static_cast<std::size_t>(kSheetWidth) * kSheetHeight, kSky)};
+             std::vector<std::uint8_t>(static_cast<std::size_t>(kSheetWidth) * kSheetHeight,
+                                       static_cast<std::uint8_t>(haybop::kSkyColor))};
   for (int id = 0; id < haybop::kSpriteCount; ++id) {
     const haybop::SpriteRect& r = haybop::kSpriteRects[static_cast<std::size_t>(id)];
     const std::filesystem::path path =

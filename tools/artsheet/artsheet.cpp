@@ -19,6 +19,9 @@
 #include "device/palette.h"
 #include "device/virtual/png.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
+#include "screens/menu.h"
 
 namespace {
 
@@ -60,10 +63,10 @@ int FourByThreeRows(int rows, int scale) {
 
 void DrawPage() {
   const int mx = GetMaxX(), my = GetMaxY();
-  SetFillStyle(SolidFill, 1);
+  SetFillStyle(SolidFill, kSkyColor);
   Bar(0, 0, mx, my);
   // Hills: both plateaus at different levels and a hill between them.
-  SetFillStyle(SolidFill, 10);
+  SetFillStyle(SolidFill, kHillsColor);
   const int danGround = 300, stanGround = 282;
   Bar(0, danGround, 104, my);
   const int peak = 262;
@@ -73,13 +76,15 @@ void DrawPage() {
     Bar(x, y, x, my);
   }
   Bar(535, stanGround, mx, my);
-  PutSprite(0, danGround - 44, BarnDan);
-  PutSprite(mx - 50, stanGround - 44, BarnStan);
+  PutSprite(BarnLeft(kFarmerDan), BarnTop(danGround), BarnDan);
+  PutSprite(BarnLeft(kFarmerStan), BarnTop(stanGround), BarnStan);
   // The corner portraits, Stan's while he types his launch values.
-  PutSprite(2, 2, FaceDan);
-  PutSprite(mx - 52, 2, FaceStanAiming);
-  SetColor(15);
-  SetFillStyle(SolidFill, 8);
+  const ScreenPoint danFace = PortraitSpot(kFarmerDan);
+  const ScreenPoint stanFace = PortraitSpot(kFarmerStan);
+  PutSprite(danFace.x, danFace.y, FaceDan);
+  PutSprite(stanFace.x, stanFace.y, FaceStanAiming);
+  SetColor(kWhiteColor);
+  SetFillStyle(SolidFill, kFieldColor);
   Bar(mx - 123, 45, mx - 4, 69);
   Rectangle(mx - 123, 45, mx - 4, 69);
   SetTextStyle(DefaultFont, HorizDir, 1);
@@ -99,14 +104,14 @@ void DrawPage() {
   // Cows in flight, and the wind arrow's colour.
   PutSprite(140, 200, CowEast);
   PutSprite(470, 180, CowWest);
-  SetColor(11);
+  SetColor(kWindColor);
   Line(300, 128, 340, 128);
   Line(340, 128, 335, 124);
   Line(340, 128, 335, 132);
   // The score box and the texts in their colours.
   const int left = 218, top = 153;
-  SetColor(15);
-  SetFillStyle(SolidFill, 5);
+  SetColor(kWhiteColor);
+  SetFillStyle(SolidFill, kScoreBoxColor);
   Bar(left, top, left + 205, top + 45);
   Rectangle(left, top, left + 205, top + 45);
   OutTextXY(left + 4, top + 4, "Smooth move, Farmer Stan!");
@@ -115,23 +120,23 @@ void DrawPage() {
   OutTextXY(left + 116, top + 20, "4");
   OutTextXY(left + 4, top + 28, "Farmer Stan :");
   OutTextXY(left + 116, top + 28, "2");
-  SetColor(9);
+  SetColor(kHighlightColor);
   OutTextXY(left + 4, top + 36, "Farmer Dan wins!!!");
-  SetColor(7);
+  SetColor(kTagLineColor);
   OutTextXY(208, 210, "The game of udder destruction");
-  SetColor(13);
+  SetColor(kKeyHelpColor);
   OutTextXY(208, 222, "   press any key to begin");
   // A menu line, dark edge first, and title letters.
-  SetTextStyle(TriplexFont, HorizDir, 4);
-  SetColor(0);
+  SetMenuTextStyle();
+  SetColor(kBlackColor);
   OutTextXY(150, 232, "Farmer Dan goes first");
-  SetColor(9);
+  SetColor(kHighlightColor);
   OutTextXY(151, 233, "Farmer Dan goes first");
   SetTextStyle(DefaultFont, HorizDir, 5);
-  SetColor(15);
+  SetColor(kWhiteColor);
   OutTextXY(20, 140, "HAY");
   SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(9);
+  SetColor(kHighlightColor);
   Rectangle(0, 0, mx, my);
 }
 

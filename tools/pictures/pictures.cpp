@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 
 #include "artwork/artwork.h"
 #include "artwork/sprites.h"
@@ -17,6 +17,9 @@
 #include "device/keys.h"
 #include "device/palette.h"
 #include "device/virtual/virtual_platform.h"
+#include "farm/colors.h"
+#include "farm/geometry.h"
+#include "icon.h"
 #include "screens/title.h"
 #include "shell/match.h"
 
@@ -83,8 +86,10 @@ bool SpriteShownAt(int x, int y, SpriteId id) {
 // wears his winning face (an own goal would show another).
 bool StanBarnDestroyed() {
   // The box's white outline and its red inside, where the hills never reach.
-  return GetPixel(218, 153) == 15 && GetPixel(423, 198) == 15 && GetPixel(219, 154) == 5 &&
-         GetPixel(422, 197) == 5 && SpriteShownAt(2, 2, FaceDanWon);
+  const ScreenPoint dan = PortraitSpot(kFarmerDan);
+  return GetPixel(218, 153) == kWhiteColor && GetPixel(423, 198) == kWhiteColor &&
+         GetPixel(219, 154) == kScoreBoxColor && GetPixel(422, 197) == kScoreBoxColor &&
+         SpriteShownAt(dan.x, dan.y, FaceDanWon);
 }
 
 struct ShotRun {
@@ -230,62 +235,30 @@ bool DrawShotAndScore(const Shot& shot, const std::string& dir, std::string& why
   return Saved(Join(dir, "score.png"), why);
 }
 
-bool WriteIcons(const std::string& dir, std::string& why) {
-  constexpr int kSize = 64;
-  ScopedVirtualPlatform vp;
-  LoadArtwork();
-  SetFillStyle(SolidFill, 1);
-  Bar(0, 0, GetMaxX(), GetMaxY());
-  PutSprite(7, 14, BarnDan);
-  PutSprite(45, 1, CowEast);
-  const auto colors = PaletteArgb(ActiveScreen());
-  const auto see = [&](int x, int y) -> std::optional<std::uint32_t> {
-    const int index = GetPixel(x, y);
-    if (index == 1) return std::nullopt;  // the sky stays see-through
-    return colors[static_cast<std::size_t>(index)] & 0xffffffu;
-  };
-
-  std::ostringstream svg;
-  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << kSize << ' ' << kSize
-      << "\" width=\"256\" height=\"256\" shape-rendering=\"crispEdges\">\n";
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize;) {
-      const auto color = see(x, y);
-      int end = x + 1;
-      while (end < kSize && see(end, y) == color) ++end;
-      if (color) {
-        char fill[8];
-        std::snprintf(fill, sizeof fill, "#%06x", *color);
-        svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x
-            << "\" height=\"1\" fill=\"" << fill << "\"/>\n";
-      }
-      x = end;
-    }
-  }
-  svg << "</svg>\n";
+bool WriteIcons(const std::string& dir, const std::string& gridsDir, std::string& why) {
   const std::string svgPath = Join(dir, "haybop.svg");
   std::ofstream file(svgPath, std::ios::binary);
-  file << svg.str();
+  file << IconSvg();
   if (!file.flush()) {
     why = "could not write " + svgPath;
     return false;
   }
-
-  for (int scale : {1, 2, 4}) {
-    const int side = kSize * scale;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(static_cast<std::size_t>(side) * side * 4);
-    for (int y = 0; y < side; ++y) {
-      for (int x = 0; x < side; ++x) {
-        const auto color = see(x / scale, y / scale);
-        const std::uint32_t rgb = color.value_or(0);
-        rgba.insert(rgba.end(),
-                    {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                     static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(color ? 255 : 0)});
-      }
+  for (int size : kIconSizes) {
+    std::vector<std::uint32_t> argb;
+    try {
+      argb = IconArgb(size, gridsDir);
+    } catch (const std::runtime_error& error) {
+      why = error.what();
+      return false;
     }
-    const std::string pngPath = dir + "/haybop-" + std::to_string(side) + ".png";
-    if (!WriteCompressedPng(pngPath, side, side, 4, rgba)) {
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(argb.size() * 4);
+    for (std::uint32_t pixel : argb)
+      rgba.insert(rgba.end(),
+                  {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                   static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24)});
+    const std::string pngPath = dir + "/haybop-" + std::to_string(size) + ".png";
+    if (!WriteCompressedPng(pngPath, size, size, 4, rgba)) {
       why = "could not write " + pngPath;
       return false;
     }

@@ -31,9 +31,11 @@ bool DrawMenu(const std::string& dir, std::string& why);
 // The cow at the top of its arc, then the score box after it hit the barn.
 bool DrawShotAndScore(const Shot& shot, const std::string& dir, std::string& why);
 
-// The icon: Farmer Dan's barn with a cow sailing over it, the sky left
-// transparent. Into dir: haybop.svg, one square per pixel, and
-// haybop-64.png, haybop-128.png and haybop-256.png.
-bool WriteIcons(const std::string& dir, std::string& why);
+// The sizes of the PNG icons, in pixels a side.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The icon (icon.h) into dir: haybop.svg and haybop-<size>.png for each of
+// kIconSizes, the hand-drawn sizes from the grids in gridsDir.
+bool WriteIcons(const std::string& dir, const std::string& gridsDir, std::string& why);
 
 }  // namespace haybop::pictures

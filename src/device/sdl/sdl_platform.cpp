@@ -37,10 +37,13 @@ enum class Mode { kNone, kGraphics, kConsole };
 }  // namespace
 
 struct SdlPlatform::Impl {
-  explicit Impl(SdlPlatform& owner) : platform(owner), origin(std::chrono::steady_clock::now()) {}
+  Impl(SdlPlatform& owner, const HostSettings& start)
+      : platform(owner), origin(std::chrono::steady_clock::now()), settings(start) {}
 
   SdlPlatform& platform;
   const std::chrono::steady_clock::time_point origin;
+  // Full screen or not and the window's size as last seen; the volume for the speaker.
+  HostSettings settings;
 
   // Window.
   bool videoUp = false;
@@ -132,8 +135,25 @@ struct SdlPlatform::Impl {
     }
   }
 
+  // Notes whether the window is full screen and, when it is not, its size,
+  // which Alt+Enter and the next start in a window go back to.
+  void NoteWindowState() {
+    if (window == nullptr) return;
+    settings.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (settings.fullscreen) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    windowedWidth = std::clamp(width, HostSettings::kMinWindowWidth, HostSettings::kMaxWindowSide);
+    windowedHeight =
+        std::clamp(height, HostSettings::kMinWindowHeight, HostSettings::kMaxWindowSide);
+    settings.windowWidth = windowedWidth;
+    settings.windowHeight = windowedHeight;
+  }
+
   void ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    NoteWindowState();
+    const bool full = settings.fullscreen;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (full) {
       // The window was made desktop-sized; back to the smaller window.
@@ -142,6 +162,11 @@ struct SdlPlatform::Impl {
     }
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     windowDirty = true;
+    settings.fullscreen = !full;
+    if (full) {
+      settings.windowWidth = windowedWidth;
+      settings.windowHeight = windowedHeight;
+    }
   }
 
   // --- presenting ---------------------------------------------------------
@@ -385,17 +410,26 @@ struct SdlPlatform::Impl {
       }
       if (desktop.refresh_rate > 0) frameUs = 1000000 / desktop.refresh_rate;
     }
-    // Made as large as the desktop: where no window manager turns it into a
-    // full-screen window, it still covers all that the renderer draws on.
-    // Hidden until the renderer is there: a renderer may replace the window
-    // it is given, and the desktop should see only the one that stays.
+    // A remembered size, unless the desktop has since become too small for it.
+    if (settings.windowWidth > 0 && settings.windowHeight > 0 &&
+        (desktop.w <= 0 ||
+         (settings.windowWidth <= desktop.w && settings.windowHeight <= desktop.h))) {
+      windowWidth = settings.windowWidth;
+      windowHeight = settings.windowHeight;
+    }
     windowedWidth = windowWidth;
     windowedHeight = windowHeight;
-    const int createWidth = desktop.w > 0 ? desktop.w : windowWidth;
-    const int createHeight = desktop.h > 0 ? desktop.h : windowHeight;
+    // Full screen, the window is made as large as the desktop: where no
+    // window manager turns it into a full-screen window, it still covers all
+    // that the renderer draws on. Hidden until the renderer is there: a
+    // renderer may replace the window it is given, and the desktop should
+    // see only the one that stays.
+    const bool full = settings.fullscreen;
+    const int createWidth = full && desktop.w > 0 ? desktop.w : windowWidth;
+    const int createHeight = full && desktop.h > 0 ? desktop.h : windowHeight;
     window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, createWidth,
                               createHeight,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                              SDL_WINDOW_HIDDEN | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window != nullptr) {
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
@@ -416,7 +450,7 @@ struct SdlPlatform::Impl {
     }
     SDL_SetWindowMinimumSize(window, 320, 240);
     SDL_ShowWindow(window);
-    SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
     // The game has no use for the mouse; its moves need not wake a wait.
     for (const Uint32 type :
          {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) {
@@ -428,6 +462,7 @@ struct SdlPlatform::Impl {
   }
 
   void CloseWindow() {
+    NoteWindowState();
     if (audio != 0) {
       SDL_CloseAudioDevice(audio);
       audio = 0;
@@ -443,7 +478,8 @@ struct SdlPlatform::Impl {
   }
 };
 
-SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>(*this)) {}
+SdlPlatform::SdlPlatform(const HostSettings& settings)
+    : impl_(std::make_unique<Impl>(*this, settings)) {}
 
 SdlPlatform::~SdlPlatform() {
   Shutdown();
@@ -548,6 +584,11 @@ SdlPlatform::SpeakerReport SdlPlatform::SpeakerStats() const {
       impl_->changes == 0 ? 0 : impl_->latencySumUs / static_cast<std::int64_t>(impl_->changes);
   SDL_UnlockAudioDevice(impl_->audio);
   return report;
+}
+
+HostSettings SdlPlatform::CurrentSettings() const {
+  impl_->NoteWindowState();
+  return impl_->settings;
 }
 
 }  // namespace haybop

@@ -9,13 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "device/host/host_settings.h"
 #include "device/platform.h"
 
 namespace haybop {
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform();
+  // Starts full screen or in a window as the settings say; a window takes
+  // their size when they have one, and otherwise a size to fit the desktop.
+  explicit SdlPlatform(const HostSettings& settings = HostSettings{});
   ~SdlPlatform() override;
 
   bool OpenGraphics(std::string& reason) override;
@@ -44,6 +47,11 @@ class SdlPlatform : public Platform {
     std::int64_t maxLatencyUs = 0;
   };
   SpeakerReport SpeakerStats() const;
+
+  // The settings as they stand: full screen or a window as the player left
+  // it, the window's last size (0 x 0 if no window was ever shown or given),
+  // and the volume. Still right after Shutdown, which notes them first.
+  HostSettings CurrentSettings() const;
 
  private:
   struct Impl;

@@ -1,0 +1,104 @@
+#include "device/host/host_options.h"
+
+#include <vector>
+
+namespace haybop {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: haybop [OPTION]...\n"
+    "Two farmers, two catapults and a herd of exploding cows, for one keyboard.\n"
+    "\n"
+    "  --fullscreen  start full screen\n"
+    "  --window      start in a window\n"
+    "  --volume N    play the sound at volume N, 0 to 100, and not muted\n"
+    "  --mute        start with the sound muted\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "Alt+Enter switches between full screen and a window while playing.\n"
+    "The window or full screen, the window's size and the volume are remembered\n"
+    "in $XDG_CONFIG_HOME/haybop/settings.conf (~/.config/haybop/settings.conf\n"
+    "without it); the options above win over what is remembered.\n";
+
+// An argument as a message shows it: printable, and not too long to read.
+std::string Quote(std::string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string quoted = "'";
+  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    quoted += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  if (text.size() > kMax) quoted += "...";
+  return quoted + "'";
+}
+
+HostCommand Answer(HostAnswer::Stream stream, std::string text, int status) {
+  HostCommand command;
+  command.answer = HostAnswer{stream, std::move(text), status};
+  return command;
+}
+
+HostCommand Mistake(const std::string& what) {
+  return Answer(HostAnswer::Stream::kStandardError, "haybop: " + what + " (try --help)\n", 2);
+}
+
+}  // namespace
+
+HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string_view version) {
+  HostCommand command;
+  bool mute = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg.size() < 2 || arg.front() != '-') return Mistake("unexpected argument " + Quote(arg));
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const bool hasValue = equals != std::string_view::npos;
+    const bool takesValue = name == "--volume";
+    const bool flag = name == "--window" || name == "--fullscreen" || name == "--mute" ||
+                      name == "--help" || name == "--version";
+    if (!flag && !takesValue) return Mistake("unknown option " + Quote(name));
+    if (flag && hasValue) return Mistake("option " + Quote(name) + " takes no value");
+    if (name == "--help")
+      return Answer(HostAnswer::Stream::kStandardOutput, std::string(kUsage), 0);
+    if (name == "--version") {
+      return Answer(HostAnswer::Stream::kStandardOutput, "haybop " + std::string(version) + "\n",
+                    0);
+    }
+    if (name == "--window" || name == "--fullscreen") {
+      command.options.fullscreen = name == "--fullscreen";
+    } else if (name == "--mute") {
+      mute = true;
+    } else {
+      const std::string_view value =
+          hasValue ? arg.substr(equals + 1) : (i + 1 < args.size() ? args[++i] : "");
+      if (value.empty()) return Mistake("option '--volume' needs a value from 0 to 100");
+      const std::optional<int> volume = ParseVolume(value);
+      if (!volume) return Mistake("option '--volume' takes 0 to 100, not " + Quote(value));
+      command.options.volume = volume;
+    }
+  }
+  // A volume asked for is meant to be heard, unless --mute says otherwise.
+  if (mute) {
+    command.options.muted = true;
+  } else if (command.options.volume) {
+    command.options.muted = false;
+  }
+  return command;
+}
+
+HostCommand ParseHostOptions(int argc, const char* const* argv, std::string_view version) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseHostOptions(args, version);
+}
+
+HostSettings ApplyHostOptions(const HostOptions& options, HostSettings settings) {
+  if (options.fullscreen) settings.fullscreen = *options.fullscreen;
+  if (options.volume) settings.volume = *options.volume;
+  if (options.muted) settings.muted = *options.muted;
+  return settings;
+}
+
+}  // namespace haybop

@@ -1,0 +1,70 @@
+// What the desktop host remembers between runs: full screen or a window, the
+// window's size and the volume. None of it touches the game: every match
+// still starts from the options menu's defaults. The settings live in one
+// small text file of `key = value` lines, written whole into a temporary
+// file beside it and renamed over it, so a run that dies half-way never
+// leaves half a file.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace haybop {
+
+struct HostSettings {
+  static constexpr int kDefaultVolume = 100;  // the speaker as loud as it has always been
+  static constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
+  static constexpr int kMaxWindowSide = 16384;
+
+  bool fullscreen = true;
+  // 0 x 0 until a window has been seen: the platform then picks a size to fit the desktop.
+  int windowWidth = 0, windowHeight = 0;
+  int volume = kDefaultVolume;  // 0 to 100
+  bool muted = false;
+
+  friend bool operator==(const HostSettings&, const HostSettings&) = default;
+};
+
+// A volume as the file and the command line spell it: a whole number from 0
+// to 100, digits only.
+std::optional<int> ParseVolume(std::string_view text);
+
+// The settings file's text for these settings.
+std::string FormatHostSettings(const HostSettings& settings);
+
+// Settings read from a file's text, or what is wrong with it ("line 3:
+// unknown key 'colour'"). Keys left out keep their defaults.
+struct ParsedSettings {
+  HostSettings settings;
+  std::string problem;  // empty when the text is good
+};
+ParsedSettings ParseHostSettings(std::string_view text);
+
+// Where the settings file lives, after the XDG base directory rules:
+// $XDG_CONFIG_HOME/haybop/settings.conf, or ~/.config/haybop/settings.conf
+// when XDG_CONFIG_HOME is unset, empty or not an absolute path. Nothing when
+// there is no absolute home either.
+std::optional<std::string> SettingsPathFor(const char* xdgConfigHome, const char* home);
+// The same from this process's environment (and the password database when HOME is unset).
+std::optional<std::string> SettingsPath();
+
+// The largest settings file that is read; anything bigger is not ours.
+constexpr std::size_t kMaxSettingsBytes = 4096;
+
+struct LoadedSettings {
+  HostSettings settings;  // the defaults unless the file was there and good
+  bool found = false;     // a good file was read
+  std::string problem;    // why the file was ignored ("PATH: ..."); empty when it was not
+};
+// Reads the file at path; a missing file is no problem, anything else that
+// keeps it from being used is reported in problem and leaves the defaults.
+LoadedSettings LoadHostSettings(const std::string& path);
+
+// Writes the settings to path through a temporary file in the same folder,
+// creating the folders that are missing (mode 0700). Returns what went
+// wrong ("cannot ...: reason"), or nothing; no temporary file stays behind.
+std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings);
+
+}  // namespace haybop

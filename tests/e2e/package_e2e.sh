@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The Debian package from end to end: scripts/package builds it and lintian
+# finds no errors in it; apt-get installs it; the installed desktop entry and
+# metainfo validate and man finds the manual page; `haybop` from the PATH,
+# started where the desktop entry starts it, opens its window with the
+# installed art, then leaves with F10 and a key with status 0. The package,
+# and anything apt-get brought with it, is purged again, also when the test
+# fails, so the machine is left as it was.
+#
+# Needs root, apt-get and dpkg (skipped without them), and dpkg-dev, lintian,
+# appstream, desktop-file-utils, man-db, Xvfb, xdotool and python3.
+# Usage: package_e2e.sh <xtool binary> <source dir> <package build folder> <version>
+source "$(dirname "$0")/lib.sh"
+e2e_init /usr/games/haybop "$1"
+SOURCE=$(realpath "$2")
+PACKAGE_BUILD=$3
+VERSION=$4
+PROBE="$(dirname "$(realpath "$0")")/probe.py"
+
+skip() {
+  echo "SKIP: $*"
+  exit $E2E_SKIP
+}
+[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg >/dev/null 2>&1; then skip "no apt-get or dpkg here"; fi
+need_tools dpkg-buildflags dpkg-shlibdeps lintian appstreamcli desktop-file-validate man flock python3 Xvfb xdotool
+
+# One such test at a time on the machine, whichever checkout it runs from:
+# the lock is on dpkg's folder, which every checkout shares and none owns.
+exec 9</var/lib/dpkg
+flock -w 900 9 || fail "another package test held the machine for 15 minutes"
+
+dpkg-query -W -f='${Status}' haybop 2>/dev/null | grep -qx "install ok installed" &&
+  skip "a haybop package is installed already, and this test would replace it"
+if other=$(command -v haybop); then skip "another haybop is on the PATH ($other)"; fi
+
+installed_packages() {
+  dpkg-query -W -f='${Status}\t${Package}:${Architecture}\n' | awk -F'\t' '$1 == "install ok installed" { print $2 }' |
+    sort
+}
+BEFORE=$(installed_packages)
+BROUGHT=
+
+export DEBIAN_FRONTEND=noninteractive
+APT=(apt-get -y -q -o DPkg::Lock::Timeout=300)
+
+# Purges what the install brought, and says so when the machine is not as
+# it was before.
+purge() {
+  local now said
+  if [ -n "$BROUGHT" ]; then
+    # shellcheck disable=SC2086
+    said=$("${APT[@]}" purge $BROUGHT 2>&1) || echo "apt-get purge $BROUGHT failed: $said" >&2
+    BROUGHT=
+  fi
+  now=$(installed_packages)
+  if [ "$now" != "$BEFORE" ]; then
+    echo "the installed packages differ from before the test:" >&2
+    diff <(echo "$BEFORE") <(echo "$now") >&2 || true
+    return 1
+  fi
+}
+on_exit() {
+  local status=$?
+  e2e_cleanup
+  purge || status=1
+  exit $status
+}
+trap on_exit EXIT
+
+# Built as Debian builds packages; lintian's errors fail it.
+deb=$(HAYBOP_NO_DEPS=1 HAYBOP_JOBS=${HAYBOP_JOBS:-2} "$SOURCE/scripts/package" "$PACKAGE_BUILD" \
+  2>"$E2E_TMP/package.err" | tail -n 1) || fail "scripts/package failed: $(tail -n 40 "$E2E_TMP/package.err")"
+[ -f "$deb" ] || fail "scripts/package made no package: $(tail -n 40 "$E2E_TMP/package.err")"
+[ "$(basename "$deb")" = "haybop_${VERSION}_$(dpkg --print-architecture).deb" ] || fail "the package is named $deb"
+echo "lintian on $(basename "$deb"): $(grep -c '^[EWIPX]: ' "$E2E_TMP/package.err" || true) notes, no errors"
+grep '^[EWIPX]: ' "$E2E_TMP/package.err" || true
+dpkg-deb --field "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
+
+BROUGHT=haybop
+"${APT[@]}" install --no-install-recommends "$deb" >"$E2E_TMP/apt.log" 2>&1 ||
+  fail "apt-get install failed: $(cat "$E2E_TMP/apt.log")"
+BROUGHT=$(comm -13 <(echo "$BEFORE") <(installed_packages) | tr '\n' ' ')
+echo "installed: $BROUGHT"
+dpkg --verify haybop || fail "the installed files differ from the package's checksums"
+
+for file in /usr/games/haybop /usr/share/haybop/FARM.SHP /usr/share/haybop/FARM.PAL \
+  /usr/share/applications/haybop.desktop /usr/share/metainfo/org.haybop.Haybop.metainfo.xml \
+  /usr/share/man/man6/haybop.6.gz /usr/share/icons/hicolor/scalable/apps/haybop.svg \
+  /usr/share/doc/haybop/copyright /usr/share/doc/haybop/changelog.gz /usr/share/doc/haybop/README.md; do
+  dpkg -L haybop | grep -qxF "$file" || fail "the package lacks $file"
+done
+for size in 16 24 32 48 64 128 256; do
+  dpkg -L haybop | grep -qxF "/usr/share/icons/hicolor/${size}x$size/apps/haybop.png" || fail "no icon of $size pixels"
+done
+
+entry=/usr/share/applications/haybop.desktop
+desktop-file-validate "$entry" >"$E2E_TMP/desktop.log" 2>&1 || fail "desktop-file-validate: $(cat "$E2E_TMP/desktop.log")"
+grep -Ei 'error|warning' "$E2E_TMP/desktop.log" && fail "desktop-file-validate is not clean on $entry"
+metainfo=/usr/share/metainfo/org.haybop.Haybop.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$E2E_TMP/appstream.log" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$E2E_TMP/appstream.log")"
+grep -qF '<launchable type="desktop-id">haybop.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not launch the installed desktop entry"
+[ "$(man -w haybop 2>/dev/null)" = /usr/share/man/man6/haybop.6.gz ] || fail "man does not find haybop(6)"
+man --warnings -l /usr/share/man/man6/haybop.6.gz 2>&1 >/dev/null | grep . && fail "the manual page has warnings"
+
+# Users' PATH has /usr/games (Debian's /etc/profile); root's may not.
+case ":$PATH:" in *:/usr/games:*) ;; *) PATH="$PATH:/usr/games" ;; esac
+[ "$(command -v haybop)" = /usr/games/haybop ] || fail "haybop on the PATH is $(command -v haybop)"
+grep -qxF "Exec=/usr/games/haybop" "$entry" || fail "the desktop entry does not start /usr/games/haybop"
+data=$(sed -n 's/^Path=//p' "$entry")
+[ "$data" = /usr/share/haybop ] || fail "the desktop entry starts the game in $data"
+
+# The game keeps its settings in the test's own folder, not root's.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
+start_xvfb 1280x960
+(cd "$data" && exec timeout --kill-after=5 90 haybop) >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+GAME_PID=$!
+window=$(wait_for_window Haybop 20)
+
+shown=
+deadline=$((SECONDS + 40))
+while [ $SECONDS -lt $deadline ]; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the installed game ended on the title"
+  snap "$window" title
+  if [ "$SNAP_CONTENT" != none ]; then
+    read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
+    if python3 "$PROBE" screen title "$E2E_TMP/title.ppm" "$x0,$y0,$((x1 - x0 + 1)),$((y1 - y0 + 1))" "$data" \
+      2>"$E2E_TMP/probe.err"; then
+      shown=yes
+      break
+    fi
+  fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the installed game's title never showed its art: $(cat "$E2E_TMP/probe.err" 2>/dev/null)"
+
+press F10
+deadline=$((SECONDS + 10))
+until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
+  [ $SECONDS -lt $deadline ] || fail "no exit notice after F10"
+  sleep 0.1
+done
+press space
+wait_for_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
+[ "$(LC_ALL=C ls -A "$data" | tr '\n' ' ')" = "FARM.PAL FARM.SHP " ] || fail "the game wrote into $data: $(ls -A "$data")"
+dpkg --verify haybop || fail "the installed files changed while the game ran"
+
+purge || fail "the purge left the machine changed"
+if [ -e /usr/games/haybop ] || [ -e /usr/share/haybop ]; then fail "the purge left the game's files behind"; fi
+echo "PASS"

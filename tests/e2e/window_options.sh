@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The host's options and its remembered settings in a real window: --window
+# starts in a window, not full screen; after F10 the settings file says so,
+# with that window's size; the next start without options takes a
+# remembered size, and a run that changes nothing leaves the file as it was.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb 1280x720
+settings="$SETTINGS_DIR/settings.conf"
+
+# Waits until the window is w x h and shows its picture whole at 4:3.
+wait_for_picture() {
+  local w=$1 h=$2 deadline=$((SECONDS + 20)) problem=
+  while [ $SECONDS -lt $deadline ]; do
+    snap "$window" frame
+    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ]; then
+      problem=$(picture_problem "$w" "$h")
+      [ -z "$problem" ] && return 0
+    else
+      problem="the window is $SNAP_WIDTH x $SNAP_HEIGHT"
+    fi
+    sleep 0.2
+  done
+  fail "no whole picture in a $w x $h window: $problem"
+}
+
+start_game 90 --window
+window=$(wait_for_window Haybop 20)
+wait_still "$window" "the title"
+snap "$window" title
+[ "$SNAP_WIDTH" -lt 1280 ] && [ "$SNAP_HEIGHT" -lt 720 ] ||
+  fail "--window started full screen: $SNAP_WIDTH x $SNAP_HEIGHT"
+check_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
+size="${SNAP_WIDTH}x${SNAP_HEIGHT}"
+[ ! -e "$settings" ] || fail "the settings were written before the game ended"
+
+press F10
+deadline=$((SECONDS + 20))
+until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
+  [ $SECONDS -lt $deadline ] || fail "no exit notice after F10"
+  sleep 0.2
+done
+press space
+wait_for_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the exit notice"
+[ -f "$settings" ] || fail "no settings file in $SETTINGS_DIR after the game"
+expected=$(printf 'fullscreen = no\nwindow = %s\nvolume = 100\nmuted = no' "$size")
+[ "$(grep -v '^#' "$settings")" = "$expected" ] ||
+  fail "the settings file says: $(cat "$settings"), not: $expected"
+[ "$(ls -A "$SETTINGS_DIR")" = settings.conf ] || fail "left in $SETTINGS_DIR: $(ls -A "$SETTINGS_DIR")"
+[ "$(stat -c %a "$SETTINGS_DIR")" = 700 ] || fail "$SETTINGS_DIR is not private"
+! grep -q "^haybop:" "$E2E_TMP/game.err" || fail "the game complained: $(cat "$E2E_TMP/game.err")"
+
+# A size of the player's own, and no option: the window comes back at it.
+printf '# by hand\nfullscreen = no\nwindow = 800x600\n' >"$settings"
+before=$(cat "$settings")
+start_game 90
+window=$(wait_for_window Haybop 20)
+wait_for_picture 800 600
+"$XTOOL" close "$window"
+wait_for_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the close button"
+[ "$(cat "$settings")" = "$before" ] || fail "a run that changed nothing rewrote the settings: $(cat "$settings")"
+echo "PASS"

@@ -1,0 +1,371 @@
+#include "device/host/host_settings.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "device/host/host_options.h"
+
+namespace haybop {
+namespace {
+
+namespace fs = std::filesystem;
+
+HostSettings Windowed(int width, int height, int volume, bool muted) {
+  HostSettings settings;
+  settings.fullscreen = false;
+  settings.windowWidth = width;
+  settings.windowHeight = height;
+  settings.volume = volume;
+  settings.muted = muted;
+  return settings;
+}
+
+// --- the text -----------------------------------------------------------
+
+TEST(HostSettingsTextTest, RoundTrips) {
+  HostSettings remembered;  // full screen, no window seen yet
+  remembered.volume = 0;
+  for (const HostSettings& settings :
+       {HostSettings{}, remembered, Windowed(960, 720, 40, false), Windowed(320, 240, 100, true),
+        Windowed(16384, 16384, 7, false)}) {
+    const ParsedSettings parsed = ParseHostSettings(FormatHostSettings(settings));
+    EXPECT_EQ(parsed.problem, "");
+    EXPECT_EQ(parsed.settings, settings) << FormatHostSettings(settings);
+  }
+}
+
+TEST(HostSettingsTextTest, IsACommentThenKeyValueLines) {
+  EXPECT_EQ(FormatHostSettings(Windowed(960, 720, 40, false)),
+            "# Haybop's window and volume, kept between runs; the game itself keeps nothing.\n"
+            "fullscreen = no\n"
+            "window = 960x720\n"
+            "volume = 40\n"
+            "muted = no\n");
+}
+
+TEST(HostSettingsTextTest, ToleratesWhatAPersonWritesByHand) {
+  const ParsedSettings parsed = ParseHostSettings(
+      "\n  # my settings\r\n"
+      "\tvolume=25   \r\n"
+      "\n"
+      "window   =  1024x768\n"
+      "muted = yes");  // no newline at the end; fullscreen left out
+  EXPECT_EQ(parsed.problem, "");
+  HostSettings expected = Windowed(1024, 768, 25, true);
+  expected.fullscreen = true;
+  EXPECT_EQ(parsed.settings, expected);
+  EXPECT_EQ(ParseHostSettings("").settings, HostSettings{});
+}
+
+struct DamageCase {
+  std::string text;
+  std::string problem;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.problem;
+}
+
+class DamagedSettingsTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedSettingsTest, AreRefusedWholeWithTheLineAndTheReason) {
+  const ParsedSettings parsed = ParseHostSettings(GetParam().text);
+  EXPECT_EQ(parsed.problem, GetParam().problem);
+  // Nothing of a damaged file is taken, not even its good lines.
+  EXPECT_EQ(parsed.settings, HostSettings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DamagedSettingsTest,
+    testing::Values(
+        DamageCase{"volume = 40\nfullscreen\n", "line 2: expected 'key = value', not 'fullscreen'"},
+        DamageCase{"= yes\n", "line 1: expected 'key = value', not '= yes'"},
+        DamageCase{"volume = 40\n# fine\ncolour = red\n", "line 3: unknown key 'colour'"},
+        DamageCase{"Volume = 40\n", "line 1: unknown key 'Volume'"},
+        DamageCase{"volume = 40\nvolume = 50\n", "line 2: volume is given twice"},
+        DamageCase{"volume = 101\n",
+                   "line 1: volume must be a whole number from 0 to 100, not '101'"},
+        DamageCase{"volume = -1\n",
+                   "line 1: volume must be a whole number from 0 to 100, not '-1'"},
+        DamageCase{"volume =\n", "line 1: volume must be a whole number from 0 to 100, not ''"},
+        DamageCase{"volume = 4O\n",
+                   "line 1: volume must be a whole number from 0 to 100, not '4O'"},
+        DamageCase{"fullscreen = true\n", "line 1: fullscreen must be yes or no, not 'true'"},
+        DamageCase{"muted = YES\n", "line 1: muted must be yes or no, not 'YES'"},
+        DamageCase{"window = 960\n",
+                   "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not '960'"},
+        DamageCase{"window = 960x\n",
+                   "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not '960x'"},
+        DamageCase{"window = x720\n",
+                   "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not 'x720'"},
+        DamageCase{
+            "window = 319x240\n",
+            "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not '319x240'"},
+        DamageCase{
+            "window = 320x239\n",
+            "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not '320x239'"},
+        DamageCase{"window = 16385x720\n",
+                   "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not "
+                   "'16385x720'"},
+        DamageCase{"window = 960x720x2\n",
+                   "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not "
+                   "'960x720x2'"},
+        DamageCase{"window = 960 x 720\n",
+                   "line 1: window must be WIDTHxHEIGHT from 320x240 to 16384x16384, not "
+                   "'960 x 720'"},
+        // A stray byte in the file is not sent to the terminal as it is.
+        DamageCase{std::string("volume = 4\0\x1b", 12),
+                   "line 1: volume must be a whole number from 0 to 100, not '4?"
+                   "?'"}));
+
+// --- where the file lives -----------------------------------------------
+
+struct PathCase {
+  const char* xdgConfigHome;
+  const char* home;
+  std::optional<std::string> path;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << "XDG_CONFIG_HOME=" << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)")
+       << " HOME=" << (c.home ? c.home : "(unset)");
+}
+
+class SettingsPathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(SettingsPathTest, FollowsTheXdgRules) {
+  EXPECT_EQ(SettingsPathFor(GetParam().xdgConfigHome, GetParam().home), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, SettingsPathTest,
+    testing::Values(PathCase{"/cfg", "/home/dan", "/cfg/haybop/settings.conf"},
+                    PathCase{"/cfg/", "/home/dan", "/cfg/haybop/settings.conf"},
+                    PathCase{"/", "/home/dan", "/haybop/settings.conf"},
+                    // Unset, empty or relative: the default under the home folder.
+                    PathCase{nullptr, "/home/dan", "/home/dan/.config/haybop/settings.conf"},
+                    PathCase{"", "/home/dan", "/home/dan/.config/haybop/settings.conf"},
+                    PathCase{"cfg", "/home/dan/", "/home/dan/.config/haybop/settings.conf"},
+                    PathCase{"./cfg", "/", "/.config/haybop/settings.conf"},
+                    // No absolute home: nowhere to keep them.
+                    PathCase{nullptr, nullptr, std::nullopt}, PathCase{"", "", std::nullopt},
+                    PathCase{"cfg", "home/dan", std::nullopt}));
+
+// Sets an environment variable for one test and puts it back after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SettingsPathTest, ReadsTheEnvironment) {
+  const ScopedEnv home("HOME", "/home/stan");
+  {
+    const ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/cfg");
+    EXPECT_EQ(SettingsPath(), "/tmp/cfg/haybop/settings.conf");
+  }
+  for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/cfg"}) {
+    const ScopedEnv unset("XDG_CONFIG_HOME", xdg);
+    EXPECT_EQ(SettingsPath(), "/home/stan/.config/haybop/settings.conf") << (xdg ? xdg : "unset");
+  }
+}
+
+// --- the file -----------------------------------------------------------
+
+// Every test gets a folder of its own, removed after it.
+class SettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "haybop-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    path_ = (root_ / "haybop" / "settings.conf").string();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root_, fs::perms::owner_all, ignored);
+    if (fs::exists(root_ / "haybop"))
+      fs::permissions(root_ / "haybop", fs::perms::owner_all, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  void Write(const std::string& text) {
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> Names(const fs::path& folder) const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  fs::path root_;
+  std::string path_;
+};
+
+TEST_F(SettingsFileTest, AMissingFileOrFolderIsNoProblem) {
+  LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_FALSE(loaded.found);
+  EXPECT_EQ(loaded.problem, "");
+  EXPECT_EQ(loaded.settings, HostSettings{});
+  EXPECT_FALSE(fs::exists(root_ / "haybop")) << "reading created the folder";
+  fs::create_directory(root_ / "haybop");
+  loaded = LoadHostSettings(path_);
+  EXPECT_FALSE(loaded.found);
+  EXPECT_EQ(loaded.problem, "");
+}
+
+TEST_F(SettingsFileTest, SavesCreatingTheFoldersPrivateAndLoadsBack) {
+  path_ = (root_ / "config" / "haybop" / "settings.conf").string();
+  const HostSettings settings = Windowed(1024, 768, 35, true);
+  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
+  for (const fs::path& folder : {root_ / "config", root_ / "config" / "haybop"}) {
+    struct stat status {};
+    ASSERT_EQ(stat(folder.c_str(), &status), 0) << folder;
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << folder;
+  }
+  EXPECT_EQ(Read(path_), FormatHostSettings(settings));
+  EXPECT_EQ(Names(root_ / "config" / "haybop"), std::set<std::string>{"settings.conf"});
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_TRUE(loaded.found);
+  EXPECT_EQ(loaded.problem, "");
+  EXPECT_EQ(loaded.settings, settings);
+}
+
+TEST_F(SettingsFileTest, ASaveReplacesTheOldFileWhole) {
+  Write("# a long old file\n" + std::string(3000, '#') + "\nvolume = 10\n");
+  const HostSettings settings = Windowed(640, 480, 90, false);
+  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
+  EXPECT_EQ(Read(path_), FormatHostSettings(settings));
+  EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
+}
+
+TEST_F(SettingsFileTest, ASaveKeepsALinkAndWritesWhereItPoints) {
+  fs::create_directory(root_ / "dotfiles");
+  fs::create_directory(root_ / "haybop");
+  std::ofstream(root_ / "dotfiles" / "haybop.conf") << "volume = 10\n";
+  fs::create_symlink(root_ / "dotfiles" / "haybop.conf", path_);
+  const HostSettings settings = Windowed(800, 600, 50, false);
+  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(Read((root_ / "dotfiles" / "haybop.conf").string()), FormatHostSettings(settings));
+  EXPECT_EQ(Names(root_ / "dotfiles"), std::set<std::string>{"haybop.conf"});
+}
+
+TEST_F(SettingsFileTest, AFailedSaveSaysWhyAndLeavesNoTemporaryFile) {
+  // A folder in the file's place cannot be renamed over.
+  fs::create_directories(fs::path(path_) / "inside");
+  const std::optional<std::string> problem = SaveHostSettings(path_, Windowed(800, 600, 50, false));
+  ASSERT_TRUE(problem);
+  EXPECT_TRUE(problem->starts_with("cannot save the settings in " + path_ + ": ")) << *problem;
+  EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
+  EXPECT_TRUE(fs::is_directory(path_));
+}
+
+TEST_F(SettingsFileTest, AFolderThatCannotBeMadeIsNamed) {
+  std::ofstream(root_ / "haybop") << "a file where the folder goes\n";
+  const std::optional<std::string> problem = SaveHostSettings(path_, HostSettings{});
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find((root_ / "haybop").string()), std::string::npos) << *problem;
+  EXPECT_EQ(Names(root_), std::set<std::string>{"haybop"});
+}
+
+TEST_F(SettingsFileTest, ADamagedFileIsIgnoredNamingTheFileAndTheLine) {
+  Write("# hand-edited\nvolume = 40\nwindow = big\n");
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_FALSE(loaded.found);
+  EXPECT_EQ(loaded.settings, HostSettings{});
+  EXPECT_EQ(loaded.problem, path_ +
+                                ": line 3: window must be WIDTHxHEIGHT from 320x240 to "
+                                "16384x16384, not 'big'");
+}
+
+TEST_F(SettingsFileTest, OnlyARegularFileIsRead) {
+  fs::create_directories(path_);
+  EXPECT_EQ(LoadHostSettings(path_).problem, path_ + ": not a regular file");
+  fs::remove(path_);
+  // A FIFO would block a plain open until someone writes to it.
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_EQ(loaded.problem, path_ + ": not a regular file");
+  EXPECT_EQ(loaded.settings, HostSettings{});
+}
+
+TEST_F(SettingsFileTest, ATooLargeFileIsIgnored) {
+  // A valid file of exactly the largest size is read...
+  std::string text = "volume = 30\n";
+  text.insert(0, std::string(kMaxSettingsBytes - text.size() - 1, '#') + "\n");
+  ASSERT_EQ(text.size(), kMaxSettingsBytes);
+  Write(text);
+  EXPECT_EQ(LoadHostSettings(path_).settings.volume, 30);
+  // ...and one byte more is not.
+  Write(text + "\n");
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_FALSE(loaded.found);
+  EXPECT_EQ(loaded.settings, HostSettings{});
+  EXPECT_EQ(loaded.problem, path_ + ": larger than 4096 bytes, not a settings file");
+}
+
+TEST_F(SettingsFileTest, AnUnreachableFileIsIgnoredWithTheReason) {
+  // A file where a folder should be makes the path unreadable for anyone, root too.
+  std::ofstream(root_ / "haybop") << "not a folder\n";
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_FALSE(loaded.found);
+  EXPECT_EQ(loaded.problem, path_ + ": cannot read it (Not a directory)");
+}
+
+TEST_F(SettingsFileTest, AFileWithoutReadPermissionIsIgnoredWithTheReason) {
+  Write("volume = 30\n");
+  fs::permissions(path_, fs::perms::none);
+  if (const int fd = open(path_.c_str(), O_RDONLY); fd >= 0) {
+    close(fd);
+    GTEST_SKIP() << "this user reads files whatever their permissions (root)";
+  }
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  EXPECT_FALSE(loaded.found);
+  EXPECT_EQ(loaded.problem, path_ + ": cannot read it (Permission denied)");
+}
+
+TEST_F(SettingsFileTest, TheCommandLineWinsOverTheFile) {
+  Write("fullscreen = no\nwindow = 800x600\nvolume = 40\nmuted = yes\n");
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  ASSERT_TRUE(loaded.found);
+  const std::string_view args[] = {"--fullscreen", "--volume", "70"};
+  const HostCommand command = ParseHostOptions(args, "1.0");
+  ASSERT_FALSE(command.answer);
+  const HostSettings started = ApplyHostOptions(command.options, loaded.settings);
+  EXPECT_TRUE(started.fullscreen);
+  EXPECT_EQ(started.volume, 70);
+  EXPECT_FALSE(started.muted);
+  // The window keeps its remembered size for Alt+Enter.
+  EXPECT_EQ(started.windowWidth, 800);
+  EXPECT_EQ(started.windowHeight, 600);
+}
+
+}  // namespace
+}  // namespace haybop
