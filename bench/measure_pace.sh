@@ -7,14 +7,16 @@
 # bench/measure_web.js shoots over in the browser. It reports; it does not judge.
 #
 # Usage: measure_pace.sh <haybop> <xtool> <haybop_audio_scan> <fixed_clock.so>
-#   HAYBOP_FIXED_TIME  seconds of the day (default 45296, 12:34:56)
+#   HAYBOP_FIXED_TIME    seconds of the day (default 45296, 12:34:56)
+#   HAYBOP_PACE_SCREEN   the X screen, and so the full-screen window (default 1280x960)
+#   HAYBOP_KEEP_AUDIO    a file to keep the recording in
 here=$(dirname "$(realpath "$0")")
 source "$here/../tests/e2e/lib.sh"
 e2e_init "$1" "$2"
 audio_scan=$(realpath "$3")
 clock=$(realpath "$4")
 
-start_xvfb 1280x960
+start_xvfb "${HAYBOP_PACE_SCREEN:-1280x960}"
 export TZ=UTC HAYBOP_FIXED_TIME=${HAYBOP_FIXED_TIME:-45296} LD_PRELOAD=$clock
 start_game 120
 unset LD_PRELOAD
