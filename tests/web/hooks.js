@@ -4,7 +4,8 @@
 //   keys                   every keydown, and whether the page prevented it
 //   frames, firstFrameMs   pictures put on the canvas, and when the first came
 //   audio                  blocks of the samples sent to the audio output
-// (HAYBOP_TEST_NO_AUDIO leaves audio out), and, where HAYBOP_TEST_HUNDREDTHS
+// (HAYBOP_TEST_NO_AUDIO leaves audio out; HAYBOP_TEST_NO_WORKLET hides the
+// AudioWorklet, as an insecure context does), and, where HAYBOP_TEST_HUNDREDTHS
 // is given, stops the time of day there, so
 // a match's landscape and wind are the ones a reference run draws.
 (function () {
@@ -57,6 +58,12 @@
       }
       return result;
     };
+  }
+
+  // As on a page served over plain http from another machine, where
+  // browsers offer no AudioWorklet.
+  if (typeof HAYBOP_TEST_NO_WORKLET === 'boolean' && HAYBOP_TEST_NO_WORKLET && window.BaseAudioContext) {
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
   }
 
   // The samples so far as base64 of 32-bit floats.

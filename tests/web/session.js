@@ -25,7 +25,7 @@ function drawReferences(webref, hundredths, work) {
 
 // A page of the browser with the hooks in it, the time of day held at
 // hundredths, on its way to url.
-async function openPage(browser, url, hundredths, { width, height, audio = true }) {
+async function openPage(browser, url, hundredths, { width, height, audio = true, worklet = true }) {
   const page = await browser.newPage();
   await page.send('Page.enable');
   await page.send('Runtime.enable');
@@ -33,7 +33,8 @@ async function openPage(browser, url, hundredths, { width, height, audio = true 
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');
   await page.send('Page.addScriptToEvaluateOnNewDocument', {
-    source: `var HAYBOP_TEST_HUNDREDTHS = ${hundredths};\nvar HAYBOP_TEST_NO_AUDIO = ${!audio};\n${hooks}`,
+    source: `var HAYBOP_TEST_HUNDREDTHS = ${hundredths};\nvar HAYBOP_TEST_NO_AUDIO = ${!audio};\n` +
+      `var HAYBOP_TEST_NO_WORKLET = ${!worklet};\n${hooks}`,
   });
   await page.send('Page.navigate', { url });
   return page;

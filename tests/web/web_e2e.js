@@ -23,7 +23,7 @@ const { serve } = require('../../scripts/serve');
 const { drawReferences, openPage, expectCard, step, recordedAudio } = require('./session');
 
 const SKIP = 77;
-const WIDTH = 1280, HEIGHT = 960;
+const WIDTH = 1280, HEIGHT = 720;
 // The time of day the page's clock is held at, and so the match's seed.
 const HUNDREDTHS = 12 * 360000 + 34 * 6000 + 56 * 100 + 78;
 
@@ -75,6 +75,20 @@ function expectCrater(before, after, sky, hills) {
   pass(`the cow left a crater of ${turned} pixels where the game's rules put it`);
 }
 
+// The title's fanfare, from what the page sent to the audio output.
+async function expectFanfare(page, work) {
+  const audio = await recordedAudio(page);
+  if (audio.rate !== 48000) throw new Error(`the audio output runs at ${audio.rate} Hz, not 48000`);
+  const recording = path.join(work, 'audio.f32');
+  fs.writeFileSync(recording, audio.samples);
+  if (process.env.HAYBOP_KEEP_AUDIO) fs.copyFileSync(recording, process.env.HAYBOP_KEEP_AUDIO);
+  try {
+    execFileSync('python3', [probe, 'fanfare', recording, 'f32', '48000'], { stdio: 'pipe' });
+  } catch (error) {
+    throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr}`);
+  }
+}
+
 async function main() {
   const chromium = findChromium();
   if (!chromium) {
@@ -118,17 +132,7 @@ async function main() {
     const hills = pictures['dan-speed'].rgba.readUInt32LE((320 + 349 * 640) * 4);  // the bottom row is hills
     expectCrater(pictures['dan-speed'], pictures['stan-angle'], sky, hills);
 
-    // The title's fanfare, from what the page sent to the audio output.
-    const audio = await recordedAudio(page);
-    if (audio.rate !== 48000) throw new Error(`the audio output runs at ${audio.rate} Hz, not 48000`);
-    const recording = path.join(work, 'audio.f32');
-    fs.writeFileSync(recording, audio.samples);
-    if (process.env.HAYBOP_KEEP_AUDIO) fs.copyFileSync(recording, process.env.HAYBOP_KEEP_AUDIO);
-    try {
-      execFileSync('python3', [probe, 'fanfare', recording, 'f32', '48000'], { stdio: 'pipe' });
-    } catch (error) {
-      throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr}`);
-    }
+    await expectFanfare(page, work);
     pass('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output');
 
     await step(page, pictures, 'console', 15, 'F10');
@@ -147,6 +151,15 @@ async function main() {
     await step(page, pictures, 'title', 30, ' ');
     pass('a key on that page starts the game again, up to its title');
     if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
+
+    // Where the browser has no AudioWorklet the page plays the same sound
+    // from its own thread.
+    page = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS, { width: WIDTH, height: HEIGHT, worklet: false });
+    await expectCard(page, 'start', 30);
+    await step(page, pictures, 'title', 30, ' ');
+    await expectFanfare(page, work);
+    if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
+    pass('without an AudioWorklet the fanfare sounds all the same');
   } catch (error) {
     failed++;
     console.error(`FAIL: ${error.message}`);

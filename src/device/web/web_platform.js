@@ -201,7 +201,8 @@ mergeInto(LibraryManager.library, {
     muted: false,
     offsetUs: 0,
     leadUs: 0,
-    lastPostMs: -1e9,
+    renderedUs: null,  // the engine's clock: how much it has made, in microseconds
+    lastPostMs: 0,
 
     // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes.
     adjust: function(step, repeat) {
@@ -269,6 +270,7 @@ mergeInto(LibraryManager.library, {
             // a change always reaches the worklet before its sample is made.
             HBAudio.leadUs = 2 * 128 / 48000 * 1e6 + (context.baseLatency || 0.01) * 1e6 + 10000;
             HBAudio.send = function(message) { node.port.postMessage(message); };
+            HBAudio.renderedUs = function() { return context.currentTime * 1e6; };
             HBAudio.measure(true);
             resolve(true);
           };
@@ -297,22 +299,24 @@ mergeInto(LibraryManager.library, {
         HBAudio.send = function(message) {
           if (message.changes) for (var i = 0; i < message.changes.length; i += 2) engine.post(message.changes[i], message.changes[i + 1]);
         };
+        // Here the engine's clock is the samples this node has made.
+        HBAudio.renderedUs = function() { return rendered * 1e6 / 48000; };
         HBAudio.measure(true);
         return true;
       });
     },
 
-    // The game's clock minus the context's at the block being made, less
+    // The game's clock minus the engine's at the block being made, less
     // the lead. Measured again only after a rest, where the speaker starts
     // afresh anyway, so no beep changes length when the clocks drift apart.
     measure: function(force) {
-      var context = HBAudio.context;
-      var offset = performance.now() * 1000 - context.currentTime * 1e6 - HBAudio.leadUs;
+      var offset = performance.now() * 1000 - HBAudio.renderedUs() - HBAudio.leadUs;
       var drift = offset - HBAudio.offsetUs;
       if (force || drift < -1000 || drift > 5000) {
         HBAudio.offsetUs = offset;
         if (HBAudio.send) HBAudio.send({ offsetUs: offset });
       }
+      HBAudio.lastPostMs = performance.now();
     },
 
     post: function(gameUs, hz) {
