@@ -72,6 +72,32 @@ TEST(DomHostKeyTest, GivesTheGameThePcCodesThroughTheSharedTable) {
   EXPECT_EQ(TranslateKey(DomHostKey("Enter", "Enter"), alt).action, HostAction::kToggleFullscreen);
 }
 
+TEST(DomModifiersTest, TakesTheKeypadAsTheBrowserReadIt) {
+  // Num Lock on, or a Mac that reports none: the key says a digit or the point.
+  for (const bool numLock : {true, false}) {
+    EXPECT_EQ(TranslateKey(HostKey::kKeypad1,
+                           DomModifiers(HostKey::kKeypad1, "1", false, false, false, numLock))
+                  .codes,
+              (KeyCodes{{'1', 0}, 1}));
+    EXPECT_EQ(TranslateKey(HostKey::kKeypadDecimal,
+                           DomModifiers(HostKey::kKeypadDecimal, ",", false, false, false, numLock))
+                  .codes,
+              (KeyCodes{{'.', 0}, 1}));
+  }
+  // Num Lock off, or Shift reversing it: the browser already says End, and
+  // Shift must not reverse it a second time.
+  for (const bool shift : {false, true}) {
+    EXPECT_EQ(TranslateKey(HostKey::kKeypad1,
+                           DomModifiers(HostKey::kKeypad1, "End", shift, false, false, !shift))
+                  .codes,
+              (KeyCodes{{0, 79}, 2}));
+  }
+  // Elsewhere the modifiers are the event's own.
+  const KeyModifiers f10 = DomModifiers(HostKey::kF10, "F10", true, false, false, true);
+  EXPECT_TRUE(f10.shift && !f10.ctrl && !f10.alt && f10.numLock);
+  EXPECT_EQ(TranslateKey(HostKey::kF10, f10).codes, (KeyCodes{{0, 84 + 9}, 2}));
+}
+
 struct TextCase {
   const char* key;
   KeyModifiers modifiers;

@@ -116,6 +116,13 @@ const KEYS = {
 
 function describeKey(name) {
   if (KEYS[name]) return KEYS[name];
+  // The keypad, as the browser reports it with Num Lock on.
+  if (/^Numpad[0-9]$/.test(name)) {
+    const digit = name.slice(6);
+    return { key: digit, code: name, keyCode: 96 + Number(digit), text: digit, location: 3 };
+  }
+  if (name === 'NumpadEnter') return { key: 'Enter', code: 'NumpadEnter', keyCode: 13, text: '\r', location: 3 };
+  if (name === 'NumpadDecimal') return { key: '.', code: 'NumpadDecimal', keyCode: 110, text: '.', location: 3 };
   if (/^[0-9]$/.test(name)) return { key: name, code: `Digit${name}`, keyCode: name.charCodeAt(0), text: name };
   if (/^[a-z]$/.test(name)) {
     const upper = name.toUpperCase();
@@ -157,7 +164,7 @@ class Page {
 
   async press(name, modifiers = 0) {
     const key = describeKey(name);
-    const common = { key: key.key, code: key.code, windowsVirtualKeyCode: key.keyCode, modifiers };
+    const common = { key: key.key, code: key.code, windowsVirtualKeyCode: key.keyCode, modifiers, location: key.location || 0 };
     await this.send('Input.dispatchKeyEvent', { type: key.text && !modifiers ? 'keyDown' : 'rawKeyDown', ...common, text: modifiers ? undefined : key.text });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
   }

@@ -2,7 +2,8 @@
 // The page in a real browser, as a player meets it: headless Chromium loads
 // the served page, a key on its start card starts the game, and the test
 // types what a player would: I for the instructions, a key, the options
-// menu, a two-player shot of 45 degrees at speed 100, F10, a key. At each
+// menu, Alt+Enter twice, a two-player shot of 45 degrees (a slip taken back
+// with Backspace) at speed 100 (on the keypad), F10, a key. At each
 // step the canvas must hold, pixel for pixel, what the virtual platform
 // draws from the same keys and the same time of day (haybop_webref); the
 // title must also reach the screen crisp at 4:3; the cow must leave its
@@ -124,9 +125,10 @@ async function main() {
     pass('Alt+Enter toggles full screen, and the game never sees it');
     await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
     pass('the dan-angle picture, pixel for pixel');
-    await step(page, pictures, 'dan-speed', 15, '4', '5', 'Enter');
+    // A slip taken back with Backspace, and the speed on the keypad.
+    await step(page, pictures, 'dan-speed', 15, '4', '6', 'Backspace', '5', 'Enter');
     pass('the dan-speed picture, pixel for pixel');
-    await step(page, pictures, 'stan-angle', 60, '1', '0', '0', 'Enter');
+    await step(page, pictures, 'stan-angle', 60, 'Numpad1', 'Numpad0', 'Numpad0', 'NumpadEnter');
     pass('the stan-angle picture, pixel for pixel');
     const sky = pictures.title.rgba.readUInt32LE((100 + 180 * 640) * 4);  // open sky left of the letters
     const hills = pictures['dan-speed'].rgba.readUInt32LE((320 + 349 * 640) * 4);  // the bottom row is hills

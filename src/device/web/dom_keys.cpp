@@ -78,6 +78,19 @@ HostKey DomHostKey(std::string_view code, std::string_view key) {
   return HostKey::kNone;
 }
 
+KeyModifiers DomModifiers(HostKey key, std::string_view domKey, bool shift, bool ctrl, bool alt,
+                          bool numLock) {
+  const auto index = static_cast<int>(key) - static_cast<int>(HostKey::kKeypad0);
+  const int decimal =
+      static_cast<int>(HostKey::kKeypadDecimal) - static_cast<int>(HostKey::kKeypad0);
+  if (index >= 0 && index <= decimal) {
+    const bool typesDigit = domKey.size() == 1 && ((domKey[0] >= '0' && domKey[0] <= '9') ||
+                                                   domKey[0] == '.' || domKey[0] == ',');
+    return KeyModifiers{false, ctrl, alt, typesDigit};
+  }
+  return KeyModifiers{shift, ctrl, alt, numLock};
+}
+
 std::uint8_t DomText(std::string_view key, const KeyModifiers& modifiers, bool altGraph) {
   if (key.size() != 1) return 0;  // a named key ("Enter", "Shift") or beyond ASCII
   if ((modifiers.ctrl || modifiers.alt) && !altGraph) return 0;

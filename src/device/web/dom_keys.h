@@ -15,6 +15,13 @@ namespace haybop {
 // place (its code), as on the desktop.
 HostKey DomHostKey(std::string_view code, std::string_view key);
 
+// The modifiers to translate a keydown with. For the keypad's digits and
+// point the browser has already applied Num Lock and Shift (its key says a
+// digit or a cursor movement), and a Mac has no Num Lock to report, so what
+// the key says decides there.
+KeyModifiers DomModifiers(HostKey key, std::string_view domKey, bool shift, bool ctrl, bool alt,
+                          bool numLock);
+
 // The character a keydown types, as a PC code, or 0 when it types none the
 // game could use: only printable ASCII, never with Ctrl or Alt held (AltGr,
 // a layout's own shift, types as usual).

@@ -295,9 +295,10 @@ extern "C" {
 // volume down and up, 5 mute or unmute.
 EMSCRIPTEN_KEEPALIVE int hb_key_down(const char* code, const char* key, int modifiers) {
   using namespace haybop;
-  const KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                          (modifiers & 8) != 0};
-  const KeyPress press = TranslateKey(DomHostKey(code, key), mods);
+  const HostKey hostKey = DomHostKey(code, key);
+  const KeyModifiers mods = DomModifiers(hostKey, key, (modifiers & 1) != 0, (modifiers & 2) != 0,
+                                         (modifiers & 4) != 0, (modifiers & 8) != 0);
+  const KeyPress press = TranslateKey(hostKey, mods);
   switch (press.action) {
     case HostAction::kToggleFullscreen:
       return 2;
