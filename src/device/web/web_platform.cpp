@@ -141,7 +141,7 @@ struct WebPlatform::Impl {
 
   // --- waiting ------------------------------------------------------------
 
-  // Gives the browser its thread until untilUs (or an event, when wakeOnEvent).
+  // Gives the browser its thread until untilUs, or until a key comes first.
   void WaitUntil(std::int64_t untilUs) {
     const std::int64_t waitUs = untilUs - NowUs();
     hb_wait(waitUs > kTimerSlackUs ? static_cast<double>((waitUs - kTimerSlackUs / 2) / 1000) : 0);
