@@ -108,6 +108,19 @@ async function main() {
     await step(page, pictures, 'title', 30, ' ');
     pass('the title picture, pixel for pixel');
     await expectOnScreen(page, pictures.title);
+    // A tall window: the picture keeps 4:3, with bars above and below, and
+    // stays clear of the full-screen button in the corner.
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 900, deviceScaleFactor: 1, mobile: false });
+    const tall = await waitFor('the picture in a tall window', 10, () => page.evaluate(`(() => {
+      const r = document.getElementById('picture').getBoundingClientRect();
+      const b = document.getElementById('fullscreen').getBoundingClientRect();
+      const clear = r.right <= b.left || r.bottom <= b.top;
+      return { ok: r.width <= 600 && Math.abs(r.width / r.height - 4 / 3) < 0.01 && clear &&
+               Math.abs(r.top + r.height / 2 - 450) < 20 && Math.abs(r.left + r.width / 2 - 300) <= 1,
+               why: JSON.stringify({ x: r.left, y: r.top, width: r.width, height: r.height }), width: r.width, height: r.height };
+    })()`));
+    await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+    pass(`in a tall window (600 x 900) the picture is ${tall.width} x ${tall.height}, letterboxed`);
     const artwork = page.console.filter((line) => /FARM\.(SHP|PAL)/.test(line));
     if (artwork.length) throw new Error(`the page did not read its artwork files: ${artwork.join('; ')}`);
     if (screenshotPath) fs.writeFileSync(screenshotPath, await page.screenshot());
