@@ -39,22 +39,70 @@
   };
 
   // Whatever the page connects to the speakers is also heard by a tap that
-  // keeps its samples (it runs on the page's thread: not while measuring it).
-  if (window.AudioNode && !(typeof HAYBOP_TEST_NO_AUDIO === 'boolean' && HAYBOP_TEST_NO_AUDIO)) {
+  // keeps its samples: an AudioWorklet of the test's own where there is one,
+  // so no block is lost while the page's thread is busy, else a script
+  // processor. Not while measuring the page's thread (HAYBOP_TEST_NO_AUDIO).
+  const noAudio = typeof HAYBOP_TEST_NO_AUDIO === 'boolean' && HAYBOP_TEST_NO_AUDIO;
+  const noWorklet = typeof HAYBOP_TEST_NO_WORKLET === 'boolean' && HAYBOP_TEST_NO_WORKLET;
+  if (window.AudioNode && !noAudio) {
+    const tapSource = `class HaybopTestTap extends AudioWorkletProcessor {
+      constructor() { super(); this.block = new Float32Array(4096); this.at = 0; }
+      process(inputs) {
+        const input = inputs[0] && inputs[0][0];
+        const n = input ? input.length : 128;
+        for (let i = 0; i < n; i++) {
+          this.block[this.at++] = input ? input[i] : 0;
+          if (this.at === this.block.length) {
+            this.port.postMessage(this.block, [this.block.buffer]);
+            this.block = new Float32Array(4096);
+            this.at = 0;
+          }
+        }
+        return true;
+      }
+    }
+    registerProcessor('haybop-test-tap', HaybopTestTap);`;
+    const tapModules = new WeakMap();  // context -> the tap module's promise
+    const tapModule = (context) => {
+      if (!tapModules.has(context)) {
+        const url = URL.createObjectURL(new Blob([tapSource], { type: 'application/javascript' }));
+        tapModules.set(context, addModule.call(context.audioWorklet, url));
+      }
+      return tapModules.get(context);
+    };
+    const addModule = window.AudioWorklet && AudioWorklet.prototype.addModule;
+    if (addModule && !noWorklet) {
+      // The page's modules load after the tap's, so the tap is in place
+      // before the page can make a sound.
+      AudioWorklet.prototype.addModule = function (...args) {
+        return Promise.resolve(pendingTap).then(() => addModule.apply(this, args));
+      };
+    }
+    let pendingTap = null;
     const connect = AudioNode.prototype.connect;
     AudioNode.prototype.connect = function (target, ...rest) {
       const result = connect.call(this, target, ...rest);
       if (target instanceof AudioDestinationNode && !this.haybopTap && !this.haybopTapped) {
         this.haybopTapped = true;
-        const tap = this.context.createScriptProcessor(4096, 1, 1);
-        tap.haybopTap = true;
-        test.audioRate = this.context.sampleRate;
-        tap.onaudioprocess = (event) => {
-          test.audio.push(new Float32Array(event.inputBuffer.getChannelData(0)));
-          event.outputBuffer.getChannelData(0).fill(0);
-        };
-        connect.call(this, tap);
-        connect.call(tap, target);
+        const source = this, context = this.context;
+        test.audioRate = context.sampleRate;
+        if (addModule && !noWorklet && context.audioWorklet) {
+          pendingTap = tapModule(context).then(() => {
+            const tap = new AudioWorkletNode(context, 'haybop-test-tap', { numberOfOutputs: 0 });
+            tap.haybopTap = true;
+            tap.port.onmessage = (event) => test.audio.push(event.data);
+            connect.call(source, tap);
+          });
+        } else {
+          const tap = context.createScriptProcessor(4096, 1, 1);
+          tap.haybopTap = true;
+          tap.onaudioprocess = (event) => {
+            test.audio.push(new Float32Array(event.inputBuffer.getChannelData(0)));
+            event.outputBuffer.getChannelData(0).fill(0);
+          };
+          connect.call(source, tap);
+          connect.call(tap, target);
+        }
       }
       return result;
     };

@@ -38,9 +38,11 @@ constexpr std::int64_t kFrameUs = 16667;
 // The longest the game runs without giving the browser a look in, where it
 // draws for a while without a wait (a flight's hidden frames, say).
 constexpr std::int64_t kRunUs = 8000;
-// Waits shorter than this are finished by yielding rather than by a timer,
-// whose resolution is about a millisecond.
-constexpr std::int64_t kTimerSlackUs = 1200;
+// A browser's timer comes a millisecond or two late as often as not, so a
+// timer wakes the game this long before its deadline, and the rest of the
+// wait yields to the browser a task at a time, which lands to within a few
+// hundred microseconds.
+constexpr std::int64_t kTimerSlackUs = 2500;
 // A present takes a millisecond or two (the page through the palette, then
 // onto the canvas); it happens in a delay only with this much of it left,
 // so it never makes the game late for the next tone or frame.
@@ -144,7 +146,7 @@ struct WebPlatform::Impl {
   // Gives the browser its thread until untilUs, or until a key comes first.
   void WaitUntil(std::int64_t untilUs) {
     const std::int64_t waitUs = untilUs - NowUs();
-    hb_wait(waitUs > kTimerSlackUs ? static_cast<double>((waitUs - kTimerSlackUs / 2) / 1000) : 0);
+    hb_wait(waitUs > kTimerSlackUs + 1000 ? static_cast<double>((waitUs - kTimerSlackUs) / 1000) : 0);
     lastYieldUs = NowUs();
   }
 
