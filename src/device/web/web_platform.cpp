@@ -146,7 +146,8 @@ struct WebPlatform::Impl {
   // Gives the browser its thread until untilUs, or until a key comes first.
   void WaitUntil(std::int64_t untilUs) {
     const std::int64_t waitUs = untilUs - NowUs();
-    hb_wait(waitUs > kTimerSlackUs + 1000 ? static_cast<double>((waitUs - kTimerSlackUs) / 1000) : 0);
+    hb_wait(waitUs > kTimerSlackUs + 1000 ? static_cast<double>((waitUs - kTimerSlackUs) / 1000)
+                                          : 0);
     lastYieldUs = NowUs();
   }
 
