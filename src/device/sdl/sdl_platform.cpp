@@ -25,8 +25,6 @@ namespace haybop {
 namespace {
 
 constexpr char kTitle[] = "Haybop";
-// A tone change goes out a little ahead of this: 256 samples are 5.3 ms.
-constexpr int kAudioBufferSamples = 256;
 // With nothing to show or blink, a wait still looks at the window this often.
 constexpr std::int64_t kIdleWaitUs = 500000;
 // PC text blinks every 32 frames of 70 Hz.
@@ -73,11 +71,11 @@ struct SdlPlatform::Impl {
   // Delay's deadlines and the stamps of tone changes.
   GameClock clock;
 
-  // Audio.
+  // Audio. The speaker is made when the device says its block.
   SDL_AudioDeviceID audio = 0;
   int audioRate = 0, audioSamples = 0;
-  haybop::Speaker speaker;
-  std::uint64_t changes = 0;
+  std::unique_ptr<haybop::Speaker> speaker;
+  std::uint64_t changes = 0, lateChanges = 0;
   std::int64_t latencySumUs = 0, latencyMaxUs = 0;
 
   std::int64_t NowUs() const {
@@ -278,6 +276,7 @@ struct SdlPlatform::Impl {
   }
 
   void WaitForAKey() {
+    clock.Restart();
     for (;;) {
       Pump();
       if (!keys.Empty()) return;
@@ -291,7 +290,7 @@ struct SdlPlatform::Impl {
   static void AudioCallback(void* user, Uint8* stream, int length) {
     auto* self = static_cast<Impl*>(user);
     const auto count = static_cast<std::size_t>(length) / sizeof(float);
-    self->speaker.Render(self->NowUs(), std::span<float>(reinterpret_cast<float*>(stream), count));
+    self->speaker->Render(self->NowUs(), std::span<float>(reinterpret_cast<float*>(stream), count));
   }
 
   void OpenAudio() {
@@ -300,7 +299,7 @@ struct SdlPlatform::Impl {
     want.freq = ToneSynth::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = kAudioBufferSamples;
+    want.samples = haybop::Speaker::kDefaultBlockSamples;
     want.callback = &Impl::AudioCallback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -311,9 +310,11 @@ struct SdlPlatform::Impl {
     }
     audioRate = have.freq;
     audioSamples = have.samples;
-    speaker.OnPlaced([this](const haybop::Speaker::Placement& placed) {
+    speaker = std::make_unique<haybop::Speaker>(have.samples);
+    speaker->OnPlaced([this](const haybop::Speaker::Placement& placed) {
       const std::int64_t latency = placed.dueUs - placed.gameUs;
       ++changes;
+      if (placed.late) ++lateChanges;
       latencySumUs += latency;
       latencyMaxUs = std::max(latencyMaxUs, latency);
     });
@@ -321,10 +322,11 @@ struct SdlPlatform::Impl {
   }
 
   void Post(unsigned hz) {
+    // Stamped with or without a device, so the timeline is the same.
+    const GameClock::Mark mark = clock.Stamp(NowUs());
     if (audio == 0) return;
-    const std::int64_t at = clock.Stamp(NowUs());
     SDL_LockAudioDevice(audio);
-    speaker.Post(at, hz);
+    speaker->Post(mark.us, hz, mark.lostUs);
     SDL_UnlockAudioDevice(audio);
   }
 
@@ -540,6 +542,8 @@ SdlPlatform::SpeakerReport SdlPlatform::SpeakerStats() const {
   report.sampleRate = impl_->audioRate;
   report.bufferSamples = impl_->audioSamples;
   report.changes = impl_->changes;
+  report.lateChanges = impl_->lateChanges;
+  report.slips = impl_->clock.Slips();
   report.maxLatencyUs = impl_->latencyMaxUs;
   report.meanLatencyUs =
       impl_->changes == 0 ? 0 : impl_->latencySumUs / static_cast<std::int64_t>(impl_->changes);
