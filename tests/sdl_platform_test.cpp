@@ -35,6 +35,20 @@ TEST_F(SdlPlatformWithoutDisplayTest, OpeningFailsWithAReasonAndLeavesNothingOpe
   platform.Shutdown();
 }
 
+TEST_F(SdlPlatformWithoutDisplayTest, KeepsTheVolumeWithoutADevice) {
+  SdlPlatform platform;
+  EXPECT_EQ(platform.Volume(), 60);
+  EXPECT_FALSE(platform.Muted());
+  platform.SetVolume(84);
+  platform.SetMuted(true);
+  std::string reason;
+  EXPECT_FALSE(platform.OpenGraphics(reason));
+  EXPECT_EQ(platform.Volume(), 80);
+  EXPECT_TRUE(platform.Muted());
+  platform.SetVolume(-3);
+  EXPECT_EQ(platform.Volume(), 0);
+}
+
 TEST_F(SdlPlatformWithoutDisplayTest, EveryConsoleLineGoesToStandardOutput) {
   SdlPlatform platform;
   testing::internal::CaptureStdout();

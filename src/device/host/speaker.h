@@ -67,6 +67,9 @@ class Speaker {
   // Audio side: the next out.size() samples, rendered at nowUs on the game's clock.
   void Render(std::int64_t nowUs, std::span<float> out);
 
+  // The volume, 1 for full; it glides there.
+  void SetGain(double gain) { synth_.SetGain(gain); }
+
   // Told of every change as it is placed (for measuring the latency).
   void OnPlaced(std::function<void(const Placement&)> listener) { onPlaced_ = std::move(listener); }
   const ToneSynth& Synth() const { return synth_; }

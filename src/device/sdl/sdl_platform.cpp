@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "device/host/page_pixels.h"
 #include "device/host/picture_fit.h"
 #include "device/host/speaker.h"
+#include "device/host/volume.h"
 #include "device/sdl/keymap.h"
 
 namespace haybop {
@@ -77,6 +79,11 @@ struct SdlPlatform::Impl {
   std::unique_ptr<haybop::Speaker> speaker;
   std::uint64_t changes = 0, lateChanges = 0;
   std::int64_t latencySumUs = 0, latencyMaxUs = 0;
+  // The player's volume, kept whether or not a device is open. It may be
+  // set from any thread: volumeMutex guards it and the device it goes to,
+  // which opens and closes under it too.
+  mutable std::mutex volumeMutex;
+  haybop::Volume volume;
 
   std::int64_t NowUs() const {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -303,6 +310,7 @@ struct SdlPlatform::Impl {
     want.callback = &Impl::AudioCallback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    const std::lock_guard<std::mutex> lock(volumeMutex);
     audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -318,6 +326,7 @@ struct SdlPlatform::Impl {
       latencySumUs += latency;
       latencyMaxUs = std::max(latencyMaxUs, latency);
     });
+    speaker->SetGain(volume.Gain());
     SDL_PauseAudioDevice(audio, 0);
   }
 
@@ -327,6 +336,16 @@ struct SdlPlatform::Impl {
     if (audio == 0) return;
     SDL_LockAudioDevice(audio);
     speaker->Post(mark.us, hz, mark.lostUs);
+    SDL_UnlockAudioDevice(audio);
+  }
+
+  template <typename Change>
+  void ChangeVolume(Change change) {
+    const std::lock_guard<std::mutex> lock(volumeMutex);
+    change(volume);
+    if (audio == 0) return;
+    SDL_LockAudioDevice(audio);
+    speaker->SetGain(volume.Gain());
     SDL_UnlockAudioDevice(audio);
   }
 
@@ -428,6 +447,7 @@ struct SdlPlatform::Impl {
 
   void CloseWindow() {
     if (audio != 0) {
+      const std::lock_guard<std::mutex> lock(volumeMutex);
       SDL_CloseAudioDevice(audio);
       audio = 0;
     }
@@ -532,6 +552,24 @@ void SdlPlatform::WriteLine(std::string_view text) {
 
 void SdlPlatform::Shutdown() {
   impl_->CloseWindow();
+}
+
+void SdlPlatform::SetVolume(int percent) {
+  impl_->ChangeVolume([percent](haybop::Volume& volume) { volume.SetPercent(percent); });
+}
+
+void SdlPlatform::SetMuted(bool muted) {
+  impl_->ChangeVolume([muted](haybop::Volume& volume) { volume.SetMuted(muted); });
+}
+
+int SdlPlatform::Volume() const {
+  const std::lock_guard<std::mutex> lock(impl_->volumeMutex);
+  return impl_->volume.Percent();
+}
+
+bool SdlPlatform::Muted() const {
+  const std::lock_guard<std::mutex> lock(impl_->volumeMutex);
+  return impl_->volume.Muted();
 }
 
 SdlPlatform::SpeakerReport SdlPlatform::SpeakerStats() const {
