@@ -9,26 +9,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "device/host/game_clock.h"
 #include "device/host/speaker.h"
 #include "device/host/tone_synth.h"
+#include "support/listening.h"
 
 namespace haybop {
 namespace {
 
-constexpr std::int64_t kPerMs = ToneSynth::kSampleRate / 1000;
-constexpr std::int64_t kTolerance = kPerMs;  // a millisecond
-// A tone's last sample that is not zero comes this long after its stop:
-// the fade of a millisecond, then the filter settling (52 to 56 samples).
-constexpr std::int64_t kTail = 55;
-
-std::int64_t ToSamples(std::int64_t us) {
-  return us * kPerMs / 1000;
-}
+using listening::Intent;
+using listening::Judged;
 
 // The sound card, as its callbacks show it.
 struct Card {
@@ -43,20 +36,9 @@ struct Card {
   bool catchesUp = true;
 };
 
-// A stretch of what the game meant to be heard: a tone of hz (0: silence)
-// lasting the sum of its delays.
-struct Meant {
-  unsigned hz = 0;
-  std::int64_t delayUs = 0;
-  std::int64_t wallUs = 0;  // how long it really took the game
-  bool behind = false;      // the game fell behind within it
-};
-
 class Machine {
  public:
-  explicit Machine(const Card& card) : card_(card), speaker_(card.block) {
-    intended_.push_back({0, 0, 0, true});
-  }
+  explicit Machine(const Card& card) : card_(card), speaker_(card.block) {}
 
   // The game's calls, as the platform takes them.
   void Sound(unsigned hz) {
@@ -65,14 +47,14 @@ class Machine {
   void NoSound() { Change(0); }
   void Delay(unsigned ms) {
     const std::int64_t deadline = clock_.Deadline(now_, ms);
-    intended_.back().delayUs += static_cast<std::int64_t>(ms) * 1000;
+    intent_.Delay(ms);
     RunTo(std::max(now_, deadline) + Oversleep());
   }
   // Drawing that fits in the slack the timeline allows.
   void Draw(std::int64_t us) { RunTo(now_ + us); }
   // Work that leaves the game behind.
   void Stall(std::int64_t us) {
-    intended_.back().behind = true;
+    intent_.FellBehind();
     RunTo(now_ + us);
   }
   void WaitForKey(std::int64_t us) {
@@ -85,20 +67,17 @@ class Machine {
     NoSound();
     Delay(300);
     RunTo(now_ + 100000);
-    intended_.back().wallUs = now_ - changedUs_;
+    intent_.Close(now_);
     return samples_;
   }
-  const std::vector<Meant>& Intended() const { return intended_; }
+  const std::vector<listening::Meant>& Intended() const { return intent_.Stretches(); }
 
  private:
   void Change(unsigned hz) {
     RunTo(now_);
     const GameClock::Mark mark = clock_.Stamp(now_);
     speaker_.Post(mark.us, hz, mark.lostUs);
-    if (hz == intended_.back().hz) return;
-    intended_.back().wallUs = now_ - changedUs_;
-    changedUs_ = now_;
-    intended_.push_back({hz, 0, 0, false});
+    intent_.Change(hz, now_);
   }
 
   // A sleeping thread wakes a little after its deadline: 50 to 950 us.
@@ -138,12 +117,11 @@ class Machine {
   GameClock clock_;
   Speaker speaker_;
   std::int64_t now_ = kStartUs;
-  std::int64_t changedUs_ = kStartUs;
   std::int64_t calls_ = 0;
   std::int64_t lastCallUs_ = 0;
   std::uint64_t seed_ = 12345;
   std::vector<float> samples_;
-  std::vector<Meant> intended_;
+  Intent intent_;
 };
 
 // --- the game's effects, call by call --------------------------------------
@@ -278,174 +256,20 @@ void SweepStalledInATone(Machine& m) {
   }
 }
 
-// --- listening -------------------------------------------------------------
-
-// A tone as heard: from its first sample to its stop.
-struct Heard {
-  std::int64_t start;
-  std::int64_t stop;
-};
-
-std::vector<Heard> FindTones(const std::vector<float>& s) {
-  std::vector<Heard> tones;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == 0) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < s.size() && s[j] != 0) ++j;
-    tones.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(j) - kTail});
-    i = j;
-  }
-  return tones;
-}
-
-double HalfPeriod(unsigned hz) {
-  return ToneSynth::kSampleRate / (2 * SpeakerFrequency(hz));
-}
-
-// Where the tone changes within one sounding stretch, from its zero
-// crossings: half a period apart within a tone, and the wave keeps its
-// phase across a change, so the one half period that straddles a change
-// says where it fell.
-std::vector<double> FindChanges(const std::vector<float>& s, const Heard& heard,
-                                const std::vector<unsigned>& tones) {
-  std::vector<double> crossings;
-  for (auto i = static_cast<std::size_t>(heard.start) + 1; i < static_cast<std::size_t>(heard.stop);
-       ++i) {
-    const float a = s[i - 1], b = s[i];
-    if ((a < 0 && b >= 0) || (a > 0 && b <= 0))
-      crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-  }
-  std::vector<double> changes;
-  std::size_t k = 0;
-  for (std::size_t c = 1; c < crossings.size() && k + 1 < tones.size(); ++c) {
-    const double d = crossings[c] - crossings[c - 1];
-    const double h1 = HalfPeriod(tones[k]), h2 = HalfPeriod(tones[k + 1]);
-    if (std::abs(d - h1) < 1.0) continue;
-    const double into = (1 - d / h2) / (1 / h1 - 1 / h2);
-    changes.push_back(crossings[c - 1] + std::clamp(into, 0.0, d));
-    ++k;
-  }
-  return changes;
-}
-
-// How many stretches from the start of a run are long enough against their
-// periods to be told apart.
-std::size_t MeasurablePrefix(const std::vector<Meant>& run) {
-  std::size_t count = 0;
-  while (count < run.size() &&
-         static_cast<double>(ToSamples(run[count].delayUs)) >= 4 * HalfPeriod(run[count].hz))
-    ++count;
-  return count;
-}
-
-std::string Describe(const std::vector<Meant>& meant) {
-  std::ostringstream out;
-  for (const Meant& m : meant) out << m.hz << ":" << m.delayUs / 1000 << (m.behind ? "+ " : " ");
-  return out.str();
-}
-
-// What the game meant, as runs of tones between silences; a stretch the
-// game gave no time does not sound.
-struct Run {
-  std::vector<Meant> tones;
-  Meant silenceAfter;
-};
-
-std::vector<Run> ExpectRuns(const std::vector<Meant>& intended) {
-  std::vector<Meant> kept;
-  for (const Meant& m : intended) {
-    if (m.delayUs == 0 && !m.behind) continue;
-    if (!kept.empty() && kept.back().hz == m.hz) {
-      kept.back().delayUs += m.delayUs;
-      kept.back().wallUs += m.wallUs;
-      kept.back().behind |= m.behind;
-    } else {
-      kept.push_back(m);
-    }
-  }
-  std::vector<Run> runs;
-  for (const Meant& m : kept) {
-    if (m.hz != 0) {
-      if (runs.empty() || runs.back().silenceAfter.delayUs > 0 || runs.back().silenceAfter.behind)
-        runs.push_back({});
-      runs.back().tones.push_back(m);
-    } else if (!runs.empty()) {
-      runs.back().silenceAfter = m;
-    }
-  }
-  return runs;
-}
-
-// A length heard against what was meant: within a millisecond for each
-// tone or silence in it; where the game fell behind, no shorter and no
-// longer than the time it really took.
-void ExpectLength(std::int64_t heard, const Meant& meant, const std::string& what,
-                  std::int64_t tolerance = kTolerance) {
-  const std::int64_t wanted = ToSamples(meant.delayUs);
-  if (meant.behind) {
-    EXPECT_GE(heard, wanted - tolerance) << what << ": " << heard << " samples for " << wanted;
-    EXPECT_LE(heard, ToSamples(meant.wallUs + GameClock::kSlackUs) + tolerance)
-        << what << ": " << heard << " samples, " << meant.wallUs << " us taken";
-  } else {
-    EXPECT_LE(std::abs(heard - wanted), tolerance)
-        << what << ": " << heard << " samples for " << wanted;
-  }
-}
-
-Meant Sum(const std::vector<Meant>& run) {
-  Meant total{run.front().hz, 0, 0, false};
-  for (const Meant& m : run) {
-    total.delayUs += m.delayUs;
-    total.wallUs += m.wallUs;
-    total.behind |= m.behind;
-  }
-  return total;
-}
-
 // Every tone and silence in the samples against the game's calls; returns
 // how many were judged.
-int ExpectEveryLength(const std::vector<float>& samples, const std::vector<Meant>& intended) {
-  const std::vector<Run> runs = ExpectRuns(intended);
-  const std::vector<Heard> heard = FindTones(samples);
-  EXPECT_EQ(heard.size(), runs.size()) << Describe(intended);
-  if (heard.size() != runs.size()) return 0;
-  int judged = 0;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const Run& run = runs[r];
-    const std::string where = "run " + std::to_string(r) + " of " + std::to_string(runs.size());
-    // Each tone on its own as far as they can be told apart, the rest of the
-    // run (a blast's crackle, a flight's frames) as a whole, each of its
-    // tones within a millisecond.
-    const std::size_t apart = std::max<std::size_t>(1, MeasurablePrefix(run.tones));
-    std::vector<unsigned> tones;
-    for (std::size_t k = 0; k < apart; ++k) tones.push_back(run.tones[k].hz);
-    const std::vector<double> changes = FindChanges(samples, heard[r], tones);
-    EXPECT_EQ(changes.size() + 1, tones.size()) << where;
-    double from = static_cast<double>(heard[r].start);
-    for (std::size_t k = 0; k < changes.size(); ++k) {
-      ExpectLength(
-          std::llround(changes[k] - from), run.tones[k],
-          where + ", tone " + std::to_string(k) + " of " + std::to_string(tones[k]) + " Hz");
-      from = changes[k];
-      ++judged;
-    }
-    const std::vector<Meant> rest(run.tones.begin() + static_cast<std::ptrdiff_t>(changes.size()),
-                                  run.tones.end());
-    ExpectLength(heard[r].stop - std::llround(from), Sum(rest),
-                 where + ", the rest from " + std::to_string(rest.front().hz) + " Hz",
-                 kTolerance * static_cast<std::int64_t>(rest.size()));
-    ++judged;
-    if (r + 1 < runs.size()) {
-      ExpectLength(heard[r + 1].start - heard[r].stop, run.silenceAfter,
-                   where + ", the silence after");
-      ++judged;
-    }
+int ExpectEveryLength(const std::vector<float>& samples,
+                      const std::vector<listening::Meant>& intended) {
+  const std::vector<Judged> judged = listening::JudgeAll(samples, intended);
+  EXPECT_EQ(listening::FindTones(samples).size(), listening::ExpectRuns(intended).size())
+      << "the runs of tones heard are not those meant";
+  for (const Judged& j : judged) {
+    EXPECT_TRUE(j.Good()) << j.what << (j.tone ? " (" + std::to_string(j.hz) + " Hz)" : "") << ": "
+                          << j.heard << " samples for " << j.wanted
+                          << (j.behind ? ", behind, at most " + std::to_string(j.most) : "")
+                          << ", within " << j.tolerance;
   }
-  return judged;
+  return static_cast<int>(judged.size());
 }
 
 // --- the table ---------------------------------------------------------------

@@ -123,12 +123,13 @@ void PrintTo(const DriftCase& c, std::ostream* out) {
 class SpeakerDriftTest : public testing::TestWithParam<DriftCase> {};
 
 // On a card whose clock drifts from the game's, every change keeps its
-// distance to within a nudge of a fraction of a millisecond; a tone is
-// never shortened; and the lead never runs out, so no change is late.
+// distance to within a nudge of a fraction of a millisecond, the lead
+// never runs out, so no change is late, and it does not pile up either.
 TEST_P(SpeakerDriftTest, KeepsTheLatencyByNudgesAlone) {
   const DriftCase& c = GetParam();
   Device device;
   device.clockRate = c.clockRate;
+  device.RunTo(device.nowUs + 100000);  // past the card's first rush
   std::int64_t t = device.nowUs + 1000;
   const int beeps = 20000 / static_cast<int>(c.toneMs + c.silenceMs);
   for (int beep = 0; beep < beeps; ++beep) {
@@ -146,10 +147,12 @@ TEST_P(SpeakerDriftTest, KeepsTheLatencyByNudgesAlone) {
     const unsigned ms = i % 2 == 1 ? c.toneMs : c.silenceMs;
     EXPECT_LE(std::abs(p.nudge), Speaker::kMaxNudgeSamples) << i;
     EXPECT_EQ(p.sample - device.placed[i - 1].sample, ms * 48 + p.nudge) << i;
-    if (i % 2 == 1) {
-      EXPECT_GE(p.nudge, 0) << "a tone shortened at " << i;
-    }
     EXPECT_FALSE(p.late) << i;
+    // The reserve a fast card is given, and what a nudge cannot take back at once.
+    const double reserve = device.speaker.Card().Fastness() * 3e6;
+    EXPECT_LT(static_cast<double>(device.Lead(p)),
+              static_cast<double>(device.speaker.LatencyUs()) + reserve + 3000)
+        << i;
   }
 }
 
@@ -175,13 +178,14 @@ TEST(SpeakerTest, AChangeWhoseSampleHasGoneSoundsAtOnceAndTheRestKeepTheirDistan
   EXPECT_TRUE(device.placed[1].late);
   EXPECT_GE(device.placed[1].sample, here);
   EXPECT_FALSE(device.placed[2].late);
-  EXPECT_EQ(device.placed[2].sample - device.placed[1].sample, 2400);
+  EXPECT_NEAR(static_cast<double>(device.placed[2].sample - device.placed[1].sample), 2400.0,
+              static_cast<double>(Speaker::kMaxNudgeSamples));
 }
 
 TEST(SpeakerTest, TimeLostSetsTheLatencyRightWholeAndKeepsTheDelays) {
-  // A card 3 % slow: through a long tone the lead grows, as a tone is
-  // never shortened. After a wait for a key the first change goes out with
-  // the latency again; a delay in the same stretch is kept.
+  // A card 3 % slow: through a long tone, with nothing to nudge, the lead
+  // grows. After a wait for a key the first change goes out with the
+  // latency again; a delay in the same stretch is kept.
   Device device;
   device.clockRate = 1.03;
   const std::int64_t t = device.nowUs + 500;

@@ -65,15 +65,12 @@ Speaker::Placement Speaker::Place(const Change& change, std::int64_t here, std::
     const std::int64_t kept = Samples(span - lost);
     const std::int64_t nudge = std::min(kMaxNudgeSamples, kept / 8);
     std::int64_t at = nominal;
-    if (lost > 0 && std::abs(ideal - nominal) > kDeadZoneSamples) {
-      // Time lost is free: the latency set right whole, the delays kept.
-      at = std::max(ideal, lastSample_ + kept - (lastHz_ == 0 ? nudge : 0));
-    } else if (ideal > nominal + kDeadZoneSamples) {
-      // Too little lead (a card that runs fast): the sound before waits a little.
-      at = std::min(ideal, nominal + nudge);
-    } else if (ideal < nominal - kDeadZoneSamples && lastHz_ == 0) {
-      // Too much (a slow card): a silence gives a little back, a tone never.
-      at = std::max(ideal, nominal - nudge);
+    if (std::abs(ideal - nominal) > kDeadZoneSamples) {
+      // Time lost is free: there the latency is set right whole, and only
+      // the delays are kept. Elsewhere the sound before the change waits a
+      // little (a card that runs fast) or gives a little back (a slow one).
+      at = lost > 0 ? std::max(ideal, lastSample_ + kept - nudge)
+                    : std::clamp(ideal, nominal - nudge, nominal + nudge);
     }
     if (at < here) {
       // Its sample has gone: out at once, with the whole latency again, so

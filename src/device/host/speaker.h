@@ -12,8 +12,8 @@
 // a change off its distance by at most a little, a fraction of a
 // millisecond, and only when the latency has strayed: with too little lead
 // the tone or silence before the change waits a little longer, with too
-// much a silence (never a tone) gives a little back. So a card whose clock
-// drifts costs no tone or silence more than that. Time the game lost (a
+// much it gives a little back. So a card whose clock drifts costs no tone
+// or silence more than that. Time the game lost (a
 // slip, a wait for a key) is free, and there the latency is set right
 // whole. A change to what already sounds is no change. A change that still
 // finds its sample already played goes out at once, and the sound before
