@@ -106,6 +106,8 @@ TEST(GameClockTest, AfterAWaitForAKeyTheRhythmStartsAgainFromNow) {
   const GameClock::Mark tone = game.Tone();
   EXPECT_EQ(tone.us, start);
   EXPECT_GT(tone.lostUs, 0);
+  EXPECT_TRUE(tone.fresh);
+  EXPECT_FALSE(game.Tone().fresh);
   EXPECT_EQ(game.Delay(30), start + 30000);
   EXPECT_EQ(game.Delay(30), start + 60000);
 }
@@ -120,6 +122,7 @@ TEST(GameClockTest, TheTimeLostIsToldOnceWithTheNextTone) {
   game.Delay(10);  // and here
   const GameClock::Mark tone = game.Tone();
   EXPECT_EQ(tone.lostUs, 70000);
+  EXPECT_FALSE(tone.fresh);  // the game was only late
   EXPECT_EQ(game.Tone().lostUs, 0);
 }
 

@@ -59,7 +59,8 @@ class Machine {
   }
   void WaitForKey(std::int64_t us) {
     clock_.Restart();
-    Stall(us);
+    intent_.Untimed();
+    RunTo(now_ + us);
   }
 
   // Lets the card play until everything is out.
@@ -76,7 +77,7 @@ class Machine {
   void Change(unsigned hz) {
     RunTo(now_);
     const GameClock::Mark mark = clock_.Stamp(now_);
-    speaker_.Post(mark.us, hz, mark.lostUs);
+    speaker_.Post(mark.us, hz, mark.lostUs, mark.fresh);
     intent_.Change(hz, now_);
   }
 
@@ -337,6 +338,13 @@ const Scenario kScenarios[] = {
     {"ACardThreePerCentSlowThroughTheLoser", {.speed = 0.97}, SlowFlight, LoserAfterBarnHit, 126},
     {"ACardThreePerCentFast", {.speed = 1.03}, Nothing, Title, 347},
     {"ACardThreePerCentFastThroughTheLoser", {.speed = 1.03}, SettleLong, LoserAfterBarnHit, 124},
+    {"ACardSixPerCentFastThroughAStall", {.speed = 1.06}, StallInSilence, SweepAfterBarnHit, 51},
+    // As in a match: the launch prompt's wait for a key, then the shot.
+    {"ACardFivePerCentFastThroughTheLoserAfterAKey",
+     {.speed = 1.05},
+     TitleThenKey,
+     LoserAfterBarnHit,
+     180},
     {"BlocksOf1024Samples", {.block = 1024}, SlowFlight, SweepAfterBarnHit, 51},
 };
 

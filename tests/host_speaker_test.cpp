@@ -198,7 +198,7 @@ TEST(SpeakerTest, TimeLostSetsTheLatencyRightWholeAndKeepsTheDelays) {
   // The key came 800 ms later, then a delay of 300 ms.
   const std::int64_t next = t + 3100000;
   device.RunTo(next);
-  device.speaker.Post(next, 700, 800000);
+  device.speaker.Post(next, 700, 800000, true);
   device.Block();
   ASSERT_EQ(device.placed.size(), 3U);
   EXPECT_NEAR(static_cast<double>(device.Lead(device.placed[2])),
@@ -240,7 +240,7 @@ TEST(SpeakerTest, AFastCardGetsAReserveForALongRunOfLongTones) {
   device.clockRate = 1.0 / 1.03;
   device.RunTo(device.nowUs + 4000000);
   std::int64_t t = device.nowUs + 100;
-  device.speaker.Post(t, 20, 1000000);
+  device.speaker.Post(t, 20, 1000000, true);
   for (int frame = 1; frame <= 25; ++frame) {
     t += 100000;
     device.RunTo(t);
@@ -255,6 +255,34 @@ TEST(SpeakerTest, AFastCardGetsAReserveForALongRunOfLongTones) {
                 static_cast<double>(Speaker::kMaxNudgeSamples))
         << i;
   }
+}
+
+TEST(SpeakerTest, WhereTheGameFellBehindTheSoundGrowsByNoMoreThanTheTimeLost) {
+  // On a fast card, whose runs want a reserve: a slip gives no more than
+  // the time lost; only a wait for a key sets the latency right whole.
+  Device device;
+  device.clockRate = 1.0 / 1.05;
+  device.RunTo(device.nowUs + 4000000);
+  ASSERT_GT(device.speaker.Card().Fastness(), 0.03);
+  std::int64_t t = device.nowUs + 100;
+  device.speaker.Post(t, 500);
+  device.RunTo(t + 20000);
+  device.speaker.Post(t + 20000, 0);
+  // The machine was busy for 200 ms in the silence of 10 ms.
+  device.RunTo(t + 230000);
+  device.speaker.Post(t + 230000, 600, 200000);
+  device.RunTo(t + 250000);
+  device.speaker.Post(t + 250000, 0);
+  device.RunTo(t + 3000000);
+  device.speaker.Post(t + 3000000, 700, 2000000, true);  // after a key
+  device.Block();
+  ASSERT_EQ(device.placed.size(), 5U);
+  const std::int64_t silence = device.placed[2].sample - device.placed[1].sample;
+  EXPECT_LE(silence, 210 * 48 + Speaker::kMaxNudgeSamples);
+  EXPECT_GE(silence, 10 * 48 - Speaker::kMaxNudgeSamples);
+  const double reserve = device.speaker.Card().Fastness() * 3e6;
+  EXPECT_NEAR(static_cast<double>(device.Lead(device.placed[4])),
+              static_cast<double>(device.speaker.LatencyUs()) + reserve, 1000.0);
 }
 
 TEST(SpeakerTest, AFloodOfChangesBetweenCallbacksStaysBoundedAndEndsOnTheLast) {

@@ -55,15 +55,22 @@ class Intent {
   }
   void Delay(unsigned ms) { stretches_.back().delayUs += static_cast<std::int64_t>(ms) * 1000; }
   void FellBehind() { stretches_.back().behind = true; }
+  // A wait for a key: the stretch may take any time.
+  void Untimed() {
+    FellBehind();
+    untimed_ = true;
+  }
   void Close(std::int64_t nowUs) {
-    stretches_.back().wallUs = nowUs - changedUs_;
+    stretches_.back().wallUs = untimed_ ? -1 : nowUs - changedUs_;
     changedUs_ = nowUs;
+    untimed_ = false;
   }
   const std::vector<Meant>& Stretches() const { return stretches_; }
 
  private:
   std::vector<Meant> stretches_;
   std::int64_t changedUs_ = 0;
+  bool untimed_ = false;
 };
 
 // A tone as heard: from its first sample to its stop.

@@ -11,6 +11,7 @@ void GameClock::CatchUp(std::int64_t nowUs) {
   const std::int64_t behind = nowUs - timeline_;
   if (running_ && behind <= kSlackUs) return;
   if (running_) ++slips_;
+  if (!running_) fresh_ = true;
   running_ = true;
   if (behind > 0) {
     lostUs_ += behind;
@@ -20,8 +21,9 @@ void GameClock::CatchUp(std::int64_t nowUs) {
 
 GameClock::Mark GameClock::Stamp(std::int64_t nowUs) {
   CatchUp(nowUs);
-  const Mark mark{timeline_, lostUs_};
+  const Mark mark{timeline_, lostUs_, fresh_};
   lostUs_ = 0;
+  fresh_ = false;
   return mark;
 }
 

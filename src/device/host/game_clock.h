@@ -25,10 +25,12 @@ class GameClock {
 
   // A tone change's place on the timeline, and how much of the time since
   // the change before it was not the game's delays but time lost (slips,
-  // waits for a key): the speaker may give that back, the delays never.
+  // waits for a key): the speaker may give that back, the delays never;
+  // fresh when a wait for a key came in between, which nobody times.
   struct Mark {
     std::int64_t us = 0;
     std::int64_t lostUs = 0;
+    bool fresh = false;
   };
 
   // The mark of a tone change made at nowUs.
@@ -49,6 +51,7 @@ class GameClock {
   bool running_ = false;
   std::int64_t timeline_ = 0;
   std::int64_t lostUs_ = 0;  // since the last stamp
+  bool fresh_ = false;       // restarted since the last stamp
   std::uint64_t slips_ = 0;
 };
 

@@ -40,20 +40,22 @@ Speaker::Speaker(int blockSamples)
   pending_.reserve(64);
 }
 
-void Speaker::Post(std::int64_t gameUs, unsigned hz, std::int64_t lostUs) {
+void Speaker::Post(std::int64_t gameUs, unsigned hz, std::int64_t lostUs, bool fresh) {
   if (!pending_.empty() && (pending_.back().gameUs >= gameUs || pending_.size() >= kMaxPending)) {
     pending_.back().hz = hz;
     pending_.back().lostUs += lostUs;
+    pending_.back().fresh |= fresh;
     return;
   }
-  pending_.push_back({gameUs, hz, lostUs});
+  pending_.push_back({gameUs, hz, lostUs, fresh});
 }
 
 Speaker::Placement Speaker::Place(const Change& change, std::int64_t here, std::int64_t originUs) {
   const auto reserve =
       std::min(kMaxReserveUs, static_cast<std::int64_t>(card_.Fastness() * kReserveSpanUs));
   // Where the card's clock would have it: the latency after it was made.
-  const std::int64_t ideal = Samples(change.gameUs + latencyUs_ + reserve - originUs);
+  const std::int64_t base = Samples(change.gameUs + latencyUs_ - originUs);
+  const std::int64_t ideal = base + Samples(reserve);
   Placement placed{change.gameUs, change.hz, 0, 0, 0, false};
   if (!placed_) {
     placed.sample = std::max(ideal, here);
@@ -66,17 +68,19 @@ Speaker::Placement Speaker::Place(const Change& change, std::int64_t here, std::
     const std::int64_t nudge = std::min(kMaxNudgeSamples, kept / 8);
     std::int64_t at = nominal;
     if (std::abs(ideal - nominal) > kDeadZoneSamples) {
-      // Time lost is free: there the latency is set right whole, and only
-      // the delays are kept. Elsewhere the sound before the change waits a
-      // little (a card that runs fast) or gives a little back (a slow one).
-      at = lost > 0 ? std::max(ideal, lastSample_ + kept - nudge)
-                    : std::clamp(ideal, nominal - nudge, nominal + nudge);
+      // The sound before the change waits a little (a card that runs
+      // fast) or gives a little back (a slow one); where the game lost
+      // time it may give all of that back, and after a wait for a key the
+      // latency is set right whole. The delays are kept.
+      const std::int64_t lowest = lastSample_ + kept - nudge;
+      at = change.fresh ? std::max(ideal, lowest) : std::clamp(ideal, lowest, nominal + nudge);
     }
     if (at < here) {
-      // Its sample has gone: out at once, with the whole latency again, so
-      // the changes after it do not come too late as well.
+      // Its sample has gone: out at once, with the latency again (the
+      // reserve is left to the nudges), so the changes after it do not
+      // come too late as well.
       placed.late = true;
-      at = std::max(here, ideal);
+      at = std::max(here, base);
     }
     placed.sample = at;
     placed.nudge = at - nominal;
@@ -97,12 +101,14 @@ void Speaker::Render(std::int64_t nowUs, std::span<float> out) {
     if (placed_ && change.hz == lastHz_) {
       // No change to hear, so no end of a tone or silence: its time lost
       // goes to the next change.
-      carriedLostUs_ += change.lostUs;
+      carried_.lostUs += change.lostUs;
+      carried_.fresh |= change.fresh;
       continue;
     }
     Change carried = change;
-    carried.lostUs += carriedLostUs_;
-    carriedLostUs_ = 0;
+    carried.lostUs += carried_.lostUs;
+    carried.fresh |= carried_.fresh;
+    carried_ = {0, 0, 0, false};
     const Placement placed = Place(carried, here, origin);
     synth_.Schedule(placed.sample, change.hz);
     if (onPlaced_) onPlaced_(placed);

@@ -13,11 +13,12 @@
 // millisecond, and only when the latency has strayed: with too little lead
 // the tone or silence before the change waits a little longer, with too
 // much it gives a little back. So a card whose clock drifts costs no tone
-// or silence more than that. Time the game lost (a
-// slip, a wait for a key) is free, and there the latency is set right
-// whole. A change to what already sounds is no change. A change that still
-// finds its sample already played goes out at once, and the sound before
-// it grows. Not thread-safe: the caller locks both sides.
+// or silence more than that. Where the game lost time the sound may give
+// all of it back; after a wait for a key, which nobody times, the latency
+// is set right whole. A change to what already sounds is no change. A
+// change that still finds its sample already played goes out at once,
+// with the latency again, and the sound before it grows. Not thread-safe:
+// the caller locks both sides.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,8 @@ class Speaker {
     bool late = false;
   };
 
-  // Game side: hz 0 is silence; lostUs as GameClock::Mark has it.
-  void Post(std::int64_t gameUs, unsigned hz, std::int64_t lostUs = 0);
+  // Game side: hz 0 is silence; lostUs and fresh as GameClock::Mark has them.
+  void Post(std::int64_t gameUs, unsigned hz, std::int64_t lostUs = 0, bool fresh = false);
 
   // Audio side: the next out.size() samples, rendered at nowUs on the game's clock.
   void Render(std::int64_t nowUs, std::span<float> out);
@@ -80,6 +81,7 @@ class Speaker {
     std::int64_t gameUs;
     unsigned hz;
     std::int64_t lostUs;
+    bool fresh;
   };
 
   Placement Place(const Change& change, std::int64_t here, std::int64_t originUs);
@@ -93,7 +95,7 @@ class Speaker {
   std::int64_t lastUs_ = 0;  // the last change placed: its time and sample
   std::int64_t lastSample_ = 0;
   unsigned lastHz_ = 0;
-  std::int64_t carriedLostUs_ = 0;  // of changes to what already sounded
+  Change carried_{0, 0, 0, false};  // the time lost in changes to what already sounded
 };
 
 }  // namespace haybop

@@ -335,7 +335,7 @@ struct SdlPlatform::Impl {
     const GameClock::Mark mark = clock.Stamp(NowUs());
     if (audio == 0) return;
     SDL_LockAudioDevice(audio);
-    speaker->Post(mark.us, hz, mark.lostUs);
+    speaker->Post(mark.us, hz, mark.lostUs, mark.fresh);
     SDL_UnlockAudioDevice(audio);
   }
 
