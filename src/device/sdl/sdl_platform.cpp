@@ -31,6 +31,8 @@ constexpr char kTitle[] = "Haybop";
 constexpr std::int64_t kIdleWaitUs = 500000;
 // PC text blinks every 32 frames of 70 Hz.
 constexpr std::int64_t kBlinkUs = 457000;
+// A delay presents only with this much to spare beyond what presenting costs.
+constexpr std::int64_t kPresentMarginUs = 1000;
 
 enum class Mode { kNone, kGraphics, kConsole };
 
@@ -63,6 +65,7 @@ struct SdlPlatform::Impl {
   bool windowDirty = true;
   bool maybeDrawn = true;  // the game may have drawn since the last look
   std::int64_t lastPresentUs = -1000000000;
+  std::int64_t presentCostUs = 0;  // the longest present of late, fading
   std::int64_t frameUs = 16667;
   int windowedWidth = 960, windowedHeight = 720;  // the size Alt+Enter gives
 
@@ -173,6 +176,7 @@ struct SdlPlatform::Impl {
     maybeDrawn = false;
     if (!Changed(now)) return;
     Present(now);
+    presentCostUs = std::max(NowUs() - now, presentCostUs - presentCostUs / 8);
   }
 
   bool EnsureTextures(int width, int height, const PictureLayout& layout) {
@@ -260,11 +264,12 @@ struct SdlPlatform::Impl {
 
   // --- waiting ------------------------------------------------------------
 
-  // Blocks until an event comes or the next thing to show is due, for at most maxUs.
-  void Wait(std::int64_t maxUs) {
+  // Blocks until an event comes or (unless told not to show anything) the
+  // next thing to show is due, for at most maxUs.
+  void Wait(std::int64_t maxUs, bool toShow = true) {
     const std::int64_t now = NowUs();
     std::int64_t untilUs = now + std::min(maxUs, kIdleWaitUs);
-    if (window != nullptr) {
+    if (window != nullptr && toShow) {
       if (maybeDrawn || windowDirty) untilUs = std::min(untilUs, NextPresentUs());
       if (mode == Mode::kConsole && blinking) {
         const std::int64_t flip = (now / kBlinkUs + 1) * kBlinkUs;
@@ -512,10 +517,16 @@ void SdlPlatform::Delay(unsigned ms) {
   const std::int64_t deadline = p.clock.Deadline(p.NowUs(), ms);
   for (;;) {
     p.Pump();
-    p.PresentIfDue();
-    const std::int64_t now = p.NowUs();
+    std::int64_t now = p.NowUs();
+    // A present that would outlast the delay would make the game late; the
+    // picture waits for the next call instead.
+    const bool room = deadline - now > p.presentCostUs + kPresentMarginUs;
+    if (room) {
+      p.PresentIfDue();
+      now = p.NowUs();
+    }
     if (now >= deadline) break;
-    p.Wait(deadline - now);
+    p.Wait(deadline - now, room);
   }
 }
 
