@@ -239,6 +239,8 @@ int main(int argc, char** argv) {
     Volumes(dry ? nullptr : &platform);
   }
   haybop::Delay(300);
+  // Everything out before the device closes, however far the sound lags.
+  if (!dry) haybop::Delay(static_cast<unsigned>(platform.SpeakerStats().maxLatencyUs / 1000 + 100));
   if (expect != nullptr && !recorder.Write(expect)) {
     std::perror(expect);
     return 1;
