@@ -2,8 +2,10 @@
 # Whole-program figures for the desktop platform, in a real window under Xvfb
 # with the sound going to a file: time to the first frame, CPU while the game
 # waits for a key (at the title and at the exit notice), peak memory, the
-# latency from a tone change to its first sample going out, and the length
-# of every beep in recordings of the title fanfare and of a run of beeps.
+# latency from a tone change to its first sample going out, every tone and
+# silence in recordings of the title and of the game's effects (after a
+# calm start, a busy machine and a slow flight) against its delays, and the
+# speaker's level at the default volume, at 100 % and at 50 %.
 # It reports; it does not judge.
 #
 #   bench/measure_platform.sh [BUILD_DIR]    (default build/measure, Release)
@@ -56,17 +58,33 @@ echo "CPU while the exit notice waits for a key: $(cpu_over_ten_seconds "$pid") 
 press space
 wait_for_exit 10
 
-echo
-echo "== beeps of the title fanfare, as recorded (20 ms tones expected; the lowest are too low to time)"
-"$tools/haybop_audio_scan" "$E2E_TMP/title.raw" | grep -E '^(length|untimed)'
+scan() { "$tools/haybop_audio_scan" "$@"; }
+probe() { SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1" "$tools/haybop_speaker_probe" "${@:2}" 2>/dev/null; }
 
 echo
-echo "== a run of 100 beeps (20 ms on, 10 ms off), then 20 single beeps after rests"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/probe.raw" "$tools/haybop_speaker_probe" 2>/dev/null |
-  sed 's/^/speaker: /'
-"$tools/haybop_audio_scan" "$E2E_TMP/probe.raw" >"$E2E_TMP/probe.txt"
-grep -E '^(length|untimed)' "$E2E_TMP/probe.txt"
-awk '$1 == "tone" && $6 == "after" {
-       gap = $7 + 0; if (gap < 100) { n++; sum += gap; if (gap > max) max = gap; if (min == "" || gap < min) min = gap } }
-     END { if (n) printf "silences in the run: %d, %.3f to %.3f ms, mean %.3f ms (10 ms expected)\n", n, min, max, sum / n }' \
-  "$E2E_TMP/probe.txt"
+echo "== the title's six fanfares, recorded from the game (each beep 20 ms on, 10 ms off)"
+"$tools/haybop_speaker_probe" title --dry --expect "$E2E_TMP/title.txt"
+scan "$E2E_TMP/title.raw" --expect "$E2E_TMP/title.txt" | grep -E '^(judged|off)'
+
+# The game's own effects on the platform, after a calm half second, after
+# a flight and 200 ms of a busy machine, and after 700 flight frames of
+# 3 ms each drawn 4 ms late: every tone and silence against its delays.
+for effect in title sweep loser; do
+  for before in calm stall slow; do
+    echo
+    echo "== $effect after $before"
+    probe "$E2E_TMP/$effect-$before.raw" "$effect" "$before" --expect "$E2E_TMP/$effect-$before.txt" |
+      sed 's/^/speaker: /'
+    scan "$E2E_TMP/$effect-$before.raw" --expect "$E2E_TMP/$effect-$before.txt" | grep -E '^(judged|off)'
+  done
+done
+
+echo
+echo "== a run of 100 beeps (20 ms on, 10 ms off), then 20 single beeps after 300 ms rests"
+probe "$E2E_TMP/probe.raw" beeps --expect "$E2E_TMP/probe.txt" | sed 's/^/speaker: /'
+scan "$E2E_TMP/probe.raw" --expect "$E2E_TMP/probe.txt" | grep -E '^(length|judged|off)'
+
+echo
+echo "== a flight tone (250 Hz) at the default volume, at 100 %, at 50 % and muted"
+probe "$E2E_TMP/volume.raw" volume | sed 's/^/speaker: /'
+scan "$E2E_TMP/volume.raw" | awk '$1 == "tone" { print "tone of", $6, "ms, rms", $(NF - 1), "dBFS" }'

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "device/host/game_clock.h"
 
 namespace haybop {
@@ -18,70 +20,123 @@ struct Game {
     now = std::max(now, deadline + oversleepUs);
     return deadline;
   }
-  std::int64_t Tone() { return clock.Stamp(now); }
+  GameClock::Mark Tone() { return clock.Stamp(now); }
 };
 
 TEST(GameClockTest, ARunOfDelaysKeepsItsRhythmDespiteTheDrawing) {
   Game game;
-  std::int64_t first = game.Delay(10);
+  const std::int64_t first = game.Delay(10);
   for (int frame = 1; frame <= 50; ++frame) {
-    game.Work(3000);  // drawing that fits within the slack
+    game.Work(2500);  // drawing that fits within the slack
     EXPECT_EQ(game.Delay(10), first + frame * 10000) << frame;
   }
+  EXPECT_EQ(game.clock.Slips(), 0U);
 }
 
-struct BeepCase {
-  std::int64_t workBeforeUs;  // between the last delay and the tone
+struct LateCase {
+  const char* name;
+  std::int64_t workUs;  // before the tone, every fifth beep
   std::int64_t oversleepUs;
+  bool slips;
 };
 
-class GameClockBeepTest : public testing::TestWithParam<BeepCase> {};
+void PrintTo(const LateCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
-// Sound, Delay(20), NoSound, Delay(10), as every beep of the game goes.
-TEST_P(GameClockBeepTest, ABeepLastsItsDelayExactly) {
-  const BeepCase& c = GetParam();
+class GameClockLateTest : public testing::TestWithParam<LateCase> {};
+
+// Sound, Delay(20), NoSound, Delay(10), as every beep of the game goes:
+// the tone lasts exactly its delay and the silence too, whether the game
+// kept up or fell behind; where it fell behind, the silence before the tone
+// grows by the time lost, and the game is told how much.
+TEST_P(GameClockLateTest, EveryBeepAndSilenceLastsItsDelay) {
+  const LateCase& c = GetParam();
   Game game;
   game.oversleepUs = c.oversleepUs;
   game.Delay(100);
+  std::int64_t lastOff = game.Tone().us;
+  game.Delay(10);
   for (int beep = 0; beep < 20; ++beep) {
-    if (beep % 5 == 0) game.Work(c.workBeforeUs);
-    const std::int64_t on = game.Tone();
+    const bool late = beep % 5 == 0;
+    if (late) game.Work(c.workUs);
+    const GameClock::Mark on = game.Tone();
+    const std::int64_t lost = late && c.slips ? c.workUs + c.oversleepUs : 0;
+    EXPECT_EQ(on.lostUs, lost) << beep;
+    EXPECT_EQ(on.us - lastOff, 10000 + lost) << beep;
     game.Delay(20);
-    const std::int64_t off = game.Tone();
+    const GameClock::Mark off = game.Tone();
+    EXPECT_EQ(off.us - on.us, 20000) << beep;
+    EXPECT_EQ(off.lostUs, 0) << beep;
     game.Delay(10);
-    EXPECT_EQ(off - on, 20000) << beep;
+    lastOff = off.us;
+  }
+  EXPECT_EQ(game.clock.Slips(), c.slips ? 4U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, GameClockLateTest,
+    testing::Values(LateCase{"OnTime", 0, 300, false}, LateCase{"WithinTheSlack", 2699, 300, false},
+                    LateCase{"AtTheSlack", 3000, 0, false}, LateCase{"JustBeyond", 3001, 0, true},
+                    LateCase{"FourMsBehind", 4000, 0, true},
+                    LateCase{"BehindAndSleepy", 12345, 1700, true},
+                    LateCase{"TwoSecondsBehind", 2'000'000, 300, true}),
+    [](const testing::TestParamInfo<LateCase>& param) { return std::string(param.param.name); });
+
+TEST(GameClockTest, ADelayAfterTheGameFellBehindIsNeverCutShort) {
+  // Frames of 3 ms, each drawn late: every delay still lasts 3 ms from the
+  // moment the game asked for it, and the rhythm goes on from there.
+  Game game;
+  game.oversleepUs = 0;
+  game.Delay(3);
+  for (const std::int64_t late : {3500, 4000, 4999, 5001, 200000}) {
+    game.Work(late);
+    const std::int64_t asked = game.now;
+    EXPECT_EQ(game.Delay(3), asked + 3000) << late;
+    EXPECT_EQ(game.Delay(3), asked + 6000) << late;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Work, GameClockBeepTest,
-                         testing::Values(BeepCase{0, 300}, BeepCase{2999, 300}, BeepCase{3001, 0},
-                                         BeepCase{4999, 0}, BeepCase{5001, 300},
-                                         BeepCase{12345, 1700}, BeepCase{2'000'000, 300}));
-
-TEST(GameClockTest, AfterALongWaitTheRhythmStartsAgainFromNow) {
+TEST(GameClockTest, AfterAWaitForAKeyTheRhythmStartsAgainFromNow) {
   Game game;
   game.Delay(10);
-  game.Work(3'000'000);  // waiting for a key
+  game.clock.Restart();
+  game.Work(1500);  // short enough that only the restart moves the timeline on
   const std::int64_t start = game.now;
+  const GameClock::Mark tone = game.Tone();
+  EXPECT_EQ(tone.us, start);
+  EXPECT_GT(tone.lostUs, 0);
+  EXPECT_TRUE(tone.fresh);
+  EXPECT_FALSE(game.Tone().fresh);
   EXPECT_EQ(game.Delay(30), start + 30000);
   EXPECT_EQ(game.Delay(30), start + 60000);
 }
 
-TEST(GameClockTest, TonesOffTheTimelineAreWholeMillisecondsAndNeverGoBack) {
+TEST(GameClockTest, TheTimeLostIsToldOnceWithTheNextTone) {
   Game game;
+  game.oversleepUs = 0;
   game.Delay(10);
-  game.Work(7777);
-  const std::int64_t a = game.Tone();
-  EXPECT_EQ(a % 1000, 0);
-  EXPECT_LE(a, game.now);
-  EXPECT_GT(a, game.now - 1000);
-  game.Work(100);
-  EXPECT_EQ(game.Tone(), a);  // within the same millisecond
-  game.Work(2500);
-  EXPECT_GT(game.Tone(), a);
-  // A delay counts from the last tone, so the tone before it lasts it all.
-  const std::int64_t b = game.Tone();
-  EXPECT_EQ(game.Delay(15), b + 15000);
+  game.Work(50000);
+  game.Delay(10);  // slips here
+  game.Work(20000);
+  game.Delay(10);  // and here
+  const GameClock::Mark tone = game.Tone();
+  EXPECT_EQ(tone.lostUs, 70000);
+  EXPECT_FALSE(tone.fresh);  // the game was only late
+  EXPECT_EQ(game.Tone().lostUs, 0);
+}
+
+TEST(GameClockTest, StampsNeverGoBack) {
+  Game game;
+  std::int64_t last = game.Tone().us;
+  for (int i = 0; i < 200; ++i) {
+    game.Work(i % 7 == 0 ? 4000 : 700);
+    if (i % 3 == 0) game.Delay(static_cast<unsigned>(i % 4));
+    const std::int64_t at = game.Tone().us;
+    EXPECT_GE(at, last) << i;
+    EXPECT_LE(at, game.now) << i;
+    last = at;
+  }
 }
 
 TEST(GameClockTest, ADelayOfZeroReturnsAtOnceOnTheTimeline) {

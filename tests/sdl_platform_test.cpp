@@ -52,6 +52,20 @@ TEST_F(SdlPlatformWithoutDisplayTest, AWindowThatNeverOpenedChangesNoSetting) {
   EXPECT_EQ(SdlPlatform().CurrentSettings(), HostSettings{});
 }
 
+TEST_F(SdlPlatformWithoutDisplayTest, KeepsTheVolumeWithoutADevice) {
+  SdlPlatform platform;
+  EXPECT_EQ(platform.Volume(), 60);
+  EXPECT_FALSE(platform.Muted());
+  platform.SetVolume(84);  // a level between steps is kept as asked
+  platform.SetMuted(true);
+  std::string reason;
+  EXPECT_FALSE(platform.OpenGraphics(reason));
+  EXPECT_EQ(platform.Volume(), 84);
+  EXPECT_TRUE(platform.Muted());
+  platform.SetVolume(-3);
+  EXPECT_EQ(platform.Volume(), 0);
+}
+
 TEST_F(SdlPlatformWithoutDisplayTest, EveryConsoleLineGoesToStandardOutput) {
   SdlPlatform platform;
   testing::internal::CaptureStdout();

@@ -44,7 +44,7 @@ press space
 wait_for_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the exit notice"
 [ -f "$settings" ] || fail "no settings file in $SETTINGS_DIR after the game"
-expected=$(printf 'fullscreen = no\nwindow = %s\nvolume = 100\nmuted = no' "$size")
+expected=$(printf 'fullscreen = no\nwindow = %s\nvolume = 60\nmuted = no' "$size")
 [ "$(grep -v '^#' "$settings")" = "$expected" ] ||
   fail "the settings file says: $(cat "$settings"), not: $expected"
 [ "$(ls -A "$SETTINGS_DIR")" = settings.conf ] || fail "left in $SETTINGS_DIR: $(ls -A "$SETTINGS_DIR")"

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "device/host/volume.h"
+
 namespace haybop {
 
 struct HostSettings {
-  static constexpr int kDefaultVolume = 100;  // the speaker as loud as it has always been
+  static constexpr int kDefaultVolume = Volume::kDefaultPercent;
   static constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
   static constexpr int kMaxWindowSide = 16384;
 

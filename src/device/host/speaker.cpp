@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "device/host/game_clock.h"
+
 namespace haybop {
 
 namespace {
 
 // A flood of changes between two callbacks keeps only the latest ones.
 constexpr std::size_t kMaxPending = 4096;
-// How far the anchored position may stray from the sound card's clock before
-// a change out of silence is placed afresh: a silence a millisecond longer
-// or shorter, rather than a latency that creeps.
-constexpr std::int64_t kDriftSamples = ToneSynth::kSampleRate / 1000;
-// After this much rest the next change anchors anew.
-constexpr std::int64_t kRestSamples = ToneSynth::kSampleRate / 4;
+// Beyond the slack and the block: for callbacks that come a little early.
+constexpr std::int64_t kMarginUs = 2000;
+// A fast card's reserve lasts this long a run of the longest tones (the
+// loser's 100 ms frames are 2.5 s), and is never more than kMaxReserveUs.
+constexpr double kReserveSpanUs = 3000000;
+constexpr std::int64_t kMaxReserveUs = 200000;
 
 // Microseconds as samples, rounded down (also below zero), so that two
 // times a whole number of milliseconds apart are exactly 48 samples a
@@ -32,51 +34,87 @@ std::int64_t Microseconds(std::int64_t samples) {
 
 }  // namespace
 
-void Speaker::Post(std::int64_t gameUs, unsigned hz) {
-  if (!pending_.empty() && (pending_.back().gameUs >= gameUs || pending_.size() >= kMaxPending)) {
-    pending_.back().hz = hz;
-    return;
-  }
-  pending_.push_back({gameUs, hz});
+Speaker::Speaker(int blockSamples)
+    : latencyUs_(GameClock::kSlackUs + Microseconds(blockSamples) + kMarginUs),
+      card_(blockSamples) {
+  pending_.reserve(64);
 }
 
-std::int64_t Speaker::Origin(std::int64_t nowUs) {
-  // A callback that comes late makes the origin look later; the earliest of
-  // the last few is the sound card's own rhythm, and it follows a drift
-  // within the window. The first few fill the device's buffer in a rush and
-  // say nothing of its rhythm.
-  const std::int64_t origin = nowUs - Microseconds(synth_.Position());
-  if (++callbacks_ <= kWarmUpCallbacks) return origin;
-  origins_[originCount_++ % kClockWindow] = origin;
-  const std::size_t count = std::min(originCount_, kClockWindow);
-  return *std::min_element(origins_, origins_ + count);
+void Speaker::Post(std::int64_t gameUs, unsigned hz, std::int64_t lostUs, bool fresh) {
+  if (!pending_.empty() && (pending_.back().gameUs >= gameUs || pending_.size() >= kMaxPending)) {
+    pending_.back().hz = hz;
+    pending_.back().lostUs += lostUs;
+    pending_.back().fresh |= fresh;
+    return;
+  }
+  pending_.push_back({gameUs, hz, lostUs, fresh});
+}
+
+Speaker::Placement Speaker::Place(const Change& change, std::int64_t here, std::int64_t originUs) {
+  const auto reserve =
+      std::min(kMaxReserveUs, static_cast<std::int64_t>(card_.Fastness() * kReserveSpanUs));
+  // Where the card's clock would have it: the latency after it was made.
+  const std::int64_t base = Samples(change.gameUs + latencyUs_ - originUs);
+  const std::int64_t ideal = base + Samples(reserve);
+  Placement placed{change.gameUs, change.hz, 0, 0, 0, false};
+  if (!placed_) {
+    placed.sample = std::max(ideal, here);
+  } else {
+    // The distance of the delays from the change before, and the time lost in it.
+    const std::int64_t span = std::max<std::int64_t>(0, change.gameUs - lastUs_);
+    const std::int64_t lost = std::min(span, change.lostUs);
+    const std::int64_t nominal = lastSample_ + Samples(span);
+    const std::int64_t kept = Samples(span - lost);
+    const std::int64_t nudge = std::min(kMaxNudgeSamples, kept / 8);
+    std::int64_t at = nominal;
+    if (std::abs(ideal - nominal) > kDeadZoneSamples) {
+      // The sound before the change waits a little (a card that runs
+      // fast) or gives a little back (a slow one); where the game lost
+      // time it may give all of that back, and after a wait for a key the
+      // latency is set right whole. The delays are kept.
+      const std::int64_t lowest = lastSample_ + kept - nudge;
+      at = change.fresh ? std::max(ideal, lowest) : std::clamp(ideal, lowest, nominal + nudge);
+    }
+    if (at < here) {
+      // Its sample has gone: out at once, with the latency again (the
+      // reserve is left to the nudges), so the changes after it do not
+      // come too late as well.
+      placed.late = true;
+      at = std::max(here, base);
+    }
+    placed.sample = at;
+    placed.nudge = at - nominal;
+  }
+  placed.dueUs = originUs + Microseconds(placed.sample);
+  placed_ = true;
+  lastUs_ = change.gameUs;
+  lastSample_ = placed.sample;
+  lastHz_ = change.hz;
+  return placed;
 }
 
 void Speaker::Render(std::int64_t nowUs, std::span<float> out) {
   const std::int64_t here = synth_.Position();
-  const std::int64_t origin = Origin(nowUs);
+  card_.Tick(nowUs, here);
+  const std::int64_t origin = card_.OriginUs();
   for (const Change& change : pending_) {
-    // Where the sound card's clock puts it: the latency after it was made.
-    const std::int64_t ideal = Samples(change.gameUs + kLatencyUs - origin);
-    std::int64_t at = anchored_ ? anchorSample_ + Samples(change.gameUs - anchorUs_) : ideal;
-    const bool fromSilence = lastHz_ == 0;
-    if (!anchored_ || at < here || (fromSilence && std::abs(at - ideal) > kDriftSamples)) {
-      anchored_ = true;
-      anchorUs_ = change.gameUs;
-      // Never before a change already placed, and the anchor where it really went.
-      anchorSample_ = std::max({ideal, here, lastSample_});
-      at = anchorSample_;
+    if (placed_ && change.hz == lastHz_) {
+      // No change to hear, so no end of a tone or silence: its time lost
+      // goes to the next change.
+      carried_.lostUs += change.lostUs;
+      carried_.fresh |= change.fresh;
+      continue;
     }
-    at = std::max(at, lastSample_);
-    synth_.Schedule(at, change.hz);
-    lastSample_ = at;
-    lastHz_ = change.hz;
-    if (onPlaced_) onPlaced_(Placement{change.gameUs, change.hz, at, origin + Microseconds(at)});
+    Change carried = change;
+    carried.lostUs += carried_.lostUs;
+    carried.fresh |= carried_.fresh;
+    carried_ = {0, 0, 0, false};
+    const Placement placed = Place(carried, here, origin);
+    synth_.Schedule(placed.sample, change.hz);
+    if (onPlaced_) onPlaced_(placed);
   }
   pending_.clear();
   synth_.Render(out);
-  if (anchored_ && lastHz_ == 0 && synth_.Position() - lastSample_ > kRestSamples)
-    anchored_ = false;
 }
 
 }  // namespace haybop

@@ -89,6 +89,10 @@ void ToneSynth::Schedule(std::int64_t at, unsigned hz) {
   events_.push_back({at, hz});
 }
 
+void ToneSynth::SetGain(double gain) {
+  gainTarget_ = std::clamp(gain, 0.0, 1.0);
+}
+
 bool ToneSynth::QuietUntil(std::int64_t at) const {
   return !sounding_ && target_ == 0 && ramp_ == 0 && lowPass_ == 0 &&
          (nextEvent_ == events_.size() || events_[nextEvent_].at >= at);
@@ -134,7 +138,11 @@ float ToneSynth::NextSample() {
   constexpr double kRampStep = 1.0 / kRampSamples;
   if (ramp_ < target_) ramp_ = std::min(target_, ramp_ + kRampStep);
   if (ramp_ > target_) ramp_ = std::max(target_, ramp_ - kRampStep);
-  const double level = ramp_ * ramp_ * (3.0 - 2.0 * ramp_) * kVolume;
+  constexpr double kGainStep = 1.0 / kGainGlideSamples;
+  if (ramp_ == 0) gain_ = gainTarget_;  // nothing heard that could click
+  if (gain_ < gainTarget_) gain_ = std::min(gainTarget_, gain_ + kGainStep);
+  if (gain_ > gainTarget_) gain_ = std::max(gainTarget_, gain_ - kGainStep);
+  const double level = ramp_ * ramp_ * (3.0 - 2.0 * ramp_) * kVolume * gain_;
 
   const auto slot = static_cast<std::size_t>(n % kRing);
   if (sounding_) {
@@ -173,6 +181,7 @@ void ToneSynth::Render(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0F);
     wave_.fill(0);
     envelope_.fill(0);
+    gain_ = gainTarget_;  // nothing sounds that could click
     position_ += count;
     ahead_ += count;
     return;

@@ -1,8 +1,9 @@
 // The PC speaker as samples: a square wave at the timer's frequency for a
 // requested tone, band-limited so high tones do not alias into whistles,
 // shaped by short ramps against clicks and a gentle filter like a small
-// speaker's. Tone changes are events at exact sample positions. No SDL here:
-// the audio callback drives it, and tests render it directly.
+// speaker's, at the player's volume. Tone changes are events at exact
+// sample positions. No SDL here: the audio callback drives it, and tests
+// render it directly.
 #pragma once
 
 #include <array>
@@ -20,7 +21,9 @@ class ToneSynth {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kRampSamples = 48;  // 1 ms in and out
-  static constexpr float kVolume = 0.25F;
+  static constexpr float kVolume = 0.25F;  // the peak at full volume
+  // A change of volume glides over at most this long, so it never clicks.
+  static constexpr int kGainGlideSamples = 480;
 
   ToneSynth();
 
@@ -29,6 +32,9 @@ class ToneSynth {
   void Schedule(std::int64_t at, unsigned hz);
   // The next out.size() samples.
   void Render(std::span<float> out);
+
+  // The volume from now on: 1 is full (kVolume), 0 silent.
+  void SetGain(double gain);
 
   // Samples rendered so far: the position of the next sample.
   std::int64_t Position() const { return position_; }
@@ -59,6 +65,8 @@ class ToneSynth {
   bool sounding_ = false;  // oscillator running
   double ramp_ = 0;        // 0..1 towards target_
   double target_ = 0;
+  double gain_ = 1;  // the volume as it glides to gainTarget_
+  double gainTarget_ = 1;
   std::array<double, kRing> wave_{};      // square with its band-limiting corrections
   std::array<double, kRing> envelope_{};  // volume at the same sample
   std::int64_t ahead_ = kBlepHalf;        // the next oscillator sample

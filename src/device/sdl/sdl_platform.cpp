@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "device/host/page_pixels.h"
 #include "device/host/picture_fit.h"
 #include "device/host/speaker.h"
+#include "device/host/volume.h"
 #include "device/sdl/keymap.h"
 
 namespace haybop {
@@ -25,12 +27,12 @@ namespace haybop {
 namespace {
 
 constexpr char kTitle[] = "Haybop";
-// A tone change goes out a little ahead of this: 256 samples are 5.3 ms.
-constexpr int kAudioBufferSamples = 256;
 // With nothing to show or blink, a wait still looks at the window this often.
 constexpr std::int64_t kIdleWaitUs = 500000;
 // PC text blinks every 32 frames of 70 Hz.
 constexpr std::int64_t kBlinkUs = 457000;
+// A delay presents only with this much to spare beyond what presenting costs.
+constexpr std::int64_t kPresentMarginUs = 1000;
 
 enum class Mode { kNone, kGraphics, kConsole };
 
@@ -38,11 +40,15 @@ enum class Mode { kNone, kGraphics, kConsole };
 
 struct SdlPlatform::Impl {
   Impl(SdlPlatform& owner, const HostSettings& start)
-      : platform(owner), origin(std::chrono::steady_clock::now()), settings(start) {}
+      : platform(owner), origin(std::chrono::steady_clock::now()), settings(start) {
+    volume.SetPercent(start.volume);
+    volume.SetMuted(start.muted);
+  }
 
   SdlPlatform& platform;
   const std::chrono::steady_clock::time_point origin;
-  // Full screen or not and the window's size as last seen; the volume for the speaker.
+  // Full screen or not and the window's size as last seen (the volume is
+  // kept below, where the speaker reads it).
   HostSettings settings;
 
   // Window.
@@ -66,6 +72,7 @@ struct SdlPlatform::Impl {
   bool windowDirty = true;
   bool maybeDrawn = true;  // the game may have drawn since the last look
   std::int64_t lastPresentUs = -1000000000;
+  std::int64_t presentCostUs = 0;  // the longest present of late, fading
   std::int64_t frameUs = 16667;
   int windowedWidth = 960, windowedHeight = 720;  // the size Alt+Enter gives
 
@@ -77,12 +84,17 @@ struct SdlPlatform::Impl {
   // Delay's deadlines and the stamps of tone changes.
   GameClock clock;
 
-  // Audio.
+  // Audio. The speaker is made when the device says its block.
   SDL_AudioDeviceID audio = 0;
   int audioRate = 0, audioSamples = 0;
-  haybop::Speaker speaker;
-  std::uint64_t changes = 0;
+  std::unique_ptr<haybop::Speaker> speaker;
+  std::uint64_t changes = 0, lateChanges = 0;
   std::int64_t latencySumUs = 0, latencyMaxUs = 0;
+  // The player's volume, kept whether or not a device is open. It may be
+  // set from any thread: volumeMutex guards it and the device it goes to,
+  // which opens and closes under it too.
+  mutable std::mutex volumeMutex;
+  haybop::Volume volume;
 
   std::int64_t NowUs() const {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -196,6 +208,7 @@ struct SdlPlatform::Impl {
     maybeDrawn = false;
     if (!Changed(now)) return;
     Present(now);
+    presentCostUs = std::max(NowUs() - now, presentCostUs - presentCostUs / 8);
   }
 
   bool EnsureTextures(int width, int height, const PictureLayout& layout) {
@@ -283,11 +296,12 @@ struct SdlPlatform::Impl {
 
   // --- waiting ------------------------------------------------------------
 
-  // Blocks until an event comes or the next thing to show is due, for at most maxUs.
-  void Wait(std::int64_t maxUs) {
+  // Blocks until an event comes or (unless told not to show anything) the
+  // next thing to show is due, for at most maxUs.
+  void Wait(std::int64_t maxUs, bool toShow = true) {
     const std::int64_t now = NowUs();
     std::int64_t untilUs = now + std::min(maxUs, kIdleWaitUs);
-    if (window != nullptr) {
+    if (window != nullptr && toShow) {
       if (maybeDrawn || windowDirty) untilUs = std::min(untilUs, NextPresentUs());
       if (mode == Mode::kConsole && blinking) {
         const std::int64_t flip = (now / kBlinkUs + 1) * kBlinkUs;
@@ -306,6 +320,7 @@ struct SdlPlatform::Impl {
   }
 
   void WaitForAKey() {
+    clock.Restart();
     for (;;) {
       Pump();
       if (!keys.Empty()) return;
@@ -319,7 +334,7 @@ struct SdlPlatform::Impl {
   static void AudioCallback(void* user, Uint8* stream, int length) {
     auto* self = static_cast<Impl*>(user);
     const auto count = static_cast<std::size_t>(length) / sizeof(float);
-    self->speaker.Render(self->NowUs(), std::span<float>(reinterpret_cast<float*>(stream), count));
+    self->speaker->Render(self->NowUs(), std::span<float>(reinterpret_cast<float*>(stream), count));
   }
 
   void OpenAudio() {
@@ -328,10 +343,11 @@ struct SdlPlatform::Impl {
     want.freq = ToneSynth::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = kAudioBufferSamples;
+    want.samples = haybop::Speaker::kDefaultBlockSamples;
     want.callback = &Impl::AudioCallback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    const std::lock_guard<std::mutex> lock(volumeMutex);
     audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -339,20 +355,34 @@ struct SdlPlatform::Impl {
     }
     audioRate = have.freq;
     audioSamples = have.samples;
-    speaker.OnPlaced([this](const haybop::Speaker::Placement& placed) {
+    speaker = std::make_unique<haybop::Speaker>(have.samples);
+    speaker->OnPlaced([this](const haybop::Speaker::Placement& placed) {
       const std::int64_t latency = placed.dueUs - placed.gameUs;
       ++changes;
+      if (placed.late) ++lateChanges;
       latencySumUs += latency;
       latencyMaxUs = std::max(latencyMaxUs, latency);
     });
+    speaker->SetGain(volume.Gain());
     SDL_PauseAudioDevice(audio, 0);
   }
 
   void Post(unsigned hz) {
+    // Stamped with or without a device, so the timeline is the same.
+    const GameClock::Mark mark = clock.Stamp(NowUs());
     if (audio == 0) return;
-    const std::int64_t at = clock.Stamp(NowUs());
     SDL_LockAudioDevice(audio);
-    speaker.Post(at, hz);
+    speaker->Post(mark.us, hz, mark.lostUs, mark.fresh);
+    SDL_UnlockAudioDevice(audio);
+  }
+
+  template <typename Change>
+  void ChangeVolume(Change change) {
+    const std::lock_guard<std::mutex> lock(volumeMutex);
+    change(volume);
+    if (audio == 0) return;
+    SDL_LockAudioDevice(audio);
+    speaker->SetGain(volume.Gain());
     SDL_UnlockAudioDevice(audio);
   }
 
@@ -464,6 +494,7 @@ struct SdlPlatform::Impl {
   void CloseWindow() {
     NoteWindowState();
     if (audio != 0) {
+      const std::lock_guard<std::mutex> lock(volumeMutex);
       SDL_CloseAudioDevice(audio);
       audio = 0;
     }
@@ -529,10 +560,16 @@ void SdlPlatform::Delay(unsigned ms) {
   const std::int64_t deadline = p.clock.Deadline(p.NowUs(), ms);
   for (;;) {
     p.Pump();
-    p.PresentIfDue();
-    const std::int64_t now = p.NowUs();
+    std::int64_t now = p.NowUs();
+    // A present that would outlast the delay would make the game late; the
+    // picture waits for the next call instead.
+    const bool room = deadline - now > p.presentCostUs + kPresentMarginUs;
+    if (room) {
+      p.PresentIfDue();
+      now = p.NowUs();
+    }
     if (now >= deadline) break;
-    p.Wait(deadline - now);
+    p.Wait(deadline - now, room);
   }
 }
 
@@ -571,6 +608,24 @@ void SdlPlatform::Shutdown() {
   impl_->CloseWindow();
 }
 
+void SdlPlatform::SetVolume(int percent) {
+  impl_->ChangeVolume([percent](haybop::Volume& volume) { volume.SetPercent(percent); });
+}
+
+void SdlPlatform::SetMuted(bool muted) {
+  impl_->ChangeVolume([muted](haybop::Volume& volume) { volume.SetMuted(muted); });
+}
+
+int SdlPlatform::Volume() const {
+  const std::lock_guard<std::mutex> lock(impl_->volumeMutex);
+  return impl_->volume.Percent();
+}
+
+bool SdlPlatform::Muted() const {
+  const std::lock_guard<std::mutex> lock(impl_->volumeMutex);
+  return impl_->volume.Muted();
+}
+
 SdlPlatform::SpeakerReport SdlPlatform::SpeakerStats() const {
   SpeakerReport report;
   if (impl_->audio == 0) return report;
@@ -579,6 +634,8 @@ SdlPlatform::SpeakerReport SdlPlatform::SpeakerStats() const {
   report.sampleRate = impl_->audioRate;
   report.bufferSamples = impl_->audioSamples;
   report.changes = impl_->changes;
+  report.lateChanges = impl_->lateChanges;
+  report.slips = impl_->clock.Slips();
   report.maxLatencyUs = impl_->latencyMaxUs;
   report.meanLatencyUs =
       impl_->changes == 0 ? 0 : impl_->latencySumUs / static_cast<std::int64_t>(impl_->changes);
@@ -588,7 +645,10 @@ SdlPlatform::SpeakerReport SdlPlatform::SpeakerStats() const {
 
 HostSettings SdlPlatform::CurrentSettings() const {
   impl_->NoteWindowState();
-  return impl_->settings;
+  HostSettings now = impl_->settings;
+  now.volume = Volume();
+  now.muted = Muted();
+  return now;
 }
 
 }  // namespace haybop

@@ -36,13 +36,24 @@ class SdlPlatform : public Platform {
   // Closes the audio and the window and leaves SDL; safe to call twice.
   void Shutdown() override;
 
+  // The speaker's volume, 0 to 100 per cent in steps of 10 (default 60),
+  // and a mute that keeps it; from any thread, gliding, never clicking.
+  void SetVolume(int percent);
+  void SetMuted(bool muted);
+  int Volume() const;
+  bool Muted() const;
+
   // How the speaker has done so far, for measuring: the time from a tone
-  // change on the game's clock to its first sample going out.
+  // change on the game's clock to its first sample going out, how often
+  // the game fell behind (the timeline slipped), and how many changes
+  // found their sample already played.
   struct SpeakerReport {
     bool open = false;
     int sampleRate = 0;
     int bufferSamples = 0;
     std::uint64_t changes = 0;
+    std::uint64_t lateChanges = 0;
+    std::uint64_t slips = 0;
     std::int64_t meanLatencyUs = 0;
     std::int64_t maxLatencyUs = 0;
   };

@@ -1,0 +1,30 @@
+#include "device/host/volume.h"
+
+#include <algorithm>
+
+namespace haybop {
+
+double VolumeGain(int percent) {
+  const double level = std::clamp(percent, 0, 100) / 100.0;
+  return level * level;
+}
+
+void Volume::SetPercent(int percent) {
+  percent_ = std::clamp(percent, 0, 100);
+}
+
+void Volume::Step(int steps) {
+  // From a level between steps (one asked for on the command line), the
+  // first step goes to the nearest step that way.
+  steps = std::clamp(steps, -10, 10);
+  if (steps == 0) return;
+  const int below = percent_ / kStepPercent * kStepPercent;
+  const int base = steps < 0 && below < percent_ ? below + kStepPercent : below;
+  SetPercent(base + steps * kStepPercent);
+}
+
+double Volume::Gain() const {
+  return muted_ ? 0.0 : VolumeGain(percent_);
+}
+
+}  // namespace haybop

@@ -1,0 +1,40 @@
+// The player's volume for the speaker: a level from 0 to 100 per cent, set
+// outright or moved in steps of 10, and a mute that keeps the level for later. Shared by every
+// platform that plays the speaker through ToneSynth.
+//
+// The amplitude goes with the square of the level, a gentle taper: 100 %
+// is the synth's full level, 50 % a quarter of its amplitude (12 dB down),
+// and the steps near the top are small (2 to 4 dB) where the ear tells
+// small changes apart, larger below, down to silence at 0. The default,
+// 60 %, is 8.9 dB down: a flight tone comes out near -21 dBFS RMS, beside
+// other desktop sound rather than over it.
+#pragma once
+
+namespace haybop {
+
+class Volume {
+ public:
+  static constexpr int kDefaultPercent = 60;
+  static constexpr int kStepPercent = 10;
+
+  int Percent() const { return percent_; }
+  bool Muted() const { return muted_; }
+  // Clamped to 0..100.
+  void SetPercent(int percent);
+  void SetMuted(bool muted) { muted_ = muted; }
+  // Louder (steps above 0) or quieter by steps of 10, onto the multiples of
+  // 10 and within 0..100.
+  void Step(int steps);
+
+  // What the synth's level is multiplied by: 0 when muted.
+  double Gain() const;
+
+ private:
+  int percent_ = kDefaultPercent;
+  bool muted_ = false;
+};
+
+// The gain of a level in per cent, 1 at 100.
+double VolumeGain(int percent);
+
+}  // namespace haybop
