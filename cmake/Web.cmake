@@ -8,7 +8,8 @@ haybop_library(haybop_web device/web haybop_host haybop_device)
 # The speaker runs where the browser makes its sound, as a module of its own
 # with the host layer's timeline and synthesis and nothing else.
 add_executable(haybop_speaker src/device/web/speaker_main.cpp
-               src/device/host/speaker.cpp src/device/host/tone_synth.cpp)
+               src/device/host/speaker.cpp src/device/host/card_clock.cpp
+               src/device/host/tone_synth.cpp)
 target_include_directories(haybop_speaker PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_compile_options(haybop_speaker PRIVATE -fno-exceptions)
 target_link_options(haybop_speaker PRIVATE -fno-exceptions -sSTANDALONE_WASM --no-entry)
@@ -30,7 +31,7 @@ target_link_options(haybop_page PRIVATE
   -sENVIRONMENT=web
   # Debian's emcc calls its HTML minifier wrongly; the page is small anyway.
   -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=[_main,_hb_key_down,_hb_fit_picture]
+  -sEXPORTED_FUNCTIONS=[_main,_hb_key_down,_hb_fit_picture,_hb_volume_adjust,_hb_volume_gain,_hb_volume_title]
   # SHELL: keeps each option with its value; the list would merge repeats.
   "SHELL:--js-library ${web_dir}/web_platform.js"
   "SHELL:--shell-file ${web_dir}/shell.html"

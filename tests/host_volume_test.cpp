@@ -50,6 +50,15 @@ TEST(VolumeTest, StepsStopAtTheEnds) {
   EXPECT_EQ(volume.Gain(), 0);
 }
 
+TEST(VolumeTest, TheTitleSaysTheLevelOrTheMute) {
+  Volume volume;
+  EXPECT_EQ(VolumeTitle("Haybop", volume), "Haybop - volume 60%");
+  volume.SetPercent(35);
+  EXPECT_EQ(VolumeTitle("Haybop", volume), "Haybop - volume 35%");
+  volume.SetMuted(true);
+  EXPECT_EQ(VolumeTitle("Haybop", volume), "Haybop - muted");
+}
+
 TEST(VolumeTest, MuteSilencesAndKeepsTheLevel) {
   Volume volume;
   volume.SetPercent(80);

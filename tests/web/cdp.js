@@ -112,6 +112,7 @@ const KEYS = {
   F10: { key: 'F10', code: 'F10', keyCode: 121 },
   Backspace: { key: 'Backspace', code: 'Backspace', keyCode: 8 },
   ' ': { key: ' ', code: 'Space', keyCode: 32, text: ' ' },
+  '-': { key: '-', code: 'Minus', keyCode: 189, text: '-' },
 };
 
 function describeKey(name) {

@@ -134,8 +134,15 @@ async function main() {
       await page.press('Enter', 1);
       await waitFor(`full screen ${want ? 'on' : 'off'}`, 10, () => page.evaluate(`!!document.fullscreenElement === ${want}`));
     }
+    // Ctrl+Minus and Ctrl+0: the volume, shown in the title, and again not
+    // the game's.
+    const CTRL = 2;
+    for (const [key, want] of [['-', 'Haybop - volume 50%'], ['0', 'Haybop - muted'], ['0', 'Haybop - volume 50%']]) {
+      await page.press(key, CTRL);
+      await waitFor(`the title "${want}"`, 10, () => page.evaluate(`document.title === ${JSON.stringify(want)}`));
+    }
     await step(page, pictures, 'menu', 15);
-    pass('Alt+Enter toggles full screen, and the game never sees it');
+    pass('Alt+Enter toggles full screen and the Ctrl keys the volume, and the game sees none of them');
     await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
     pass('the dan-angle picture, pixel for pixel');
     // A slip taken back with Backspace, and the speed on the keypad.

@@ -49,7 +49,7 @@ void CardClock::CloseEpoch() {
 
 std::int64_t CardClock::OriginUs() const {
   if (ticks_ == 0) return 0;
-  const std::size_t count = std::min<std::uint64_t>(ticks_, kRecent);
+  const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(ticks_, kRecent));
   const std::int64_t latest = recent_[(ticks_ - 1) % kRecent].atUs;
   std::int64_t origin = recent_[(ticks_ - 1) % kRecent].originUs;
   for (std::size_t i = 0; i < count; ++i) {

@@ -27,4 +27,10 @@ double Volume::Gain() const {
   return muted_ ? 0.0 : VolumeGain(percent_);
 }
 
+std::string VolumeTitle(std::string_view title, const Volume& volume) {
+  std::string shown(title);
+  if (volume.Muted()) return shown + " - muted";
+  return shown + " - volume " + std::to_string(volume.Percent()) + "%";
+}
+
 }  // namespace haybop

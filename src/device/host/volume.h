@@ -10,6 +10,9 @@
 // other desktop sound rather than over it.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace haybop {
 
 class Volume {
@@ -36,5 +39,9 @@ class Volume {
 
 // The gain of a level in per cent, 1 at 100.
 double VolumeGain(int percent);
+
+// What the window or the page shows for a moment when the level changes:
+// "Haybop - volume 60%", or "Haybop - muted".
+std::string VolumeTitle(std::string_view title, const Volume& volume);
 
 }  // namespace haybop

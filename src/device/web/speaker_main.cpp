@@ -21,14 +21,17 @@ float block[kMaxBlock];
 
 extern "C" {
 
+// The worklet renders the browser's blocks of 128 samples.
 EMSCRIPTEN_KEEPALIVE void hb_speaker_open() {
-  if (speaker == nullptr) speaker = new haybop::Speaker();
+  if (speaker == nullptr) speaker = new haybop::Speaker(128);
 }
 
-// A tone change at gameUs on the game's clock; hz 0 is silence.
-EMSCRIPTEN_KEEPALIVE void hb_speaker_post(double gameUs, int hz) {
+// A tone change at gameUs on the game's clock; hz 0 is silence. lostUs and
+// fresh are the timeline's account of the time before it (GameClock::Mark).
+EMSCRIPTEN_KEEPALIVE void hb_speaker_post(double gameUs, int hz, double lostUs, int fresh) {
   if (speaker == nullptr || hz < 0) return;
-  speaker->Post(static_cast<std::int64_t>(gameUs), static_cast<unsigned>(hz));
+  speaker->Post(static_cast<std::int64_t>(gameUs), static_cast<unsigned>(hz),
+                static_cast<std::int64_t>(lostUs), fresh != 0);
 }
 
 // The next count samples (at most kMaxBlock), the first due out at nowUs on

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "device/host/key_queue.h"
 #include "device/host/page_pixels.h"
 #include "device/host/picture_fit.h"
+#include "device/host/volume.h"
 #include "device/web/dom_keys.h"
 
 // The browser side, in web_platform.js. The waits return to the browser
@@ -26,7 +28,7 @@ double hb_now_ms();
 int hb_hundredths_of_day();
 void hb_wait(double timeoutMs);  // below 0: until an event
 void hb_wait_for_player(int card);
-void hb_speaker(double gameUs, int hz);
+void hb_speaker(double gameUs, int hz, double lostUs, int fresh);
 }
 
 namespace haybop {
@@ -158,9 +160,18 @@ struct WebPlatform::Impl {
     lastYieldUs = NowUs();
   }
 
+  // A tone change, stamped on the timeline, to the page's speaker.
+  void Post(unsigned hz) {
+    const GameClock::Mark mark = clock.Stamp(NowUs());
+    hb_speaker(static_cast<double>(mark.us), static_cast<int>(hz), static_cast<double>(mark.lostUs),
+               mark.fresh ? 1 : 0);
+  }
+
   // Until a key waits; asleep between events, woken early only for a frame
   // that is still to be shown or for the text's blink.
   void WaitForAKey() {
+    // Nobody times a wait for a key: the timeline starts afresh after it.
+    clock.Restart();
     for (;;) {
       if (!keys.Empty()) return;
       PresentIfDue();
@@ -231,11 +242,11 @@ void WebPlatform::WaitForKey() {
 }
 
 void WebPlatform::StartTone(unsigned hz) {
-  hb_speaker(static_cast<double>(impl_->clock.Stamp(NowUs())), static_cast<int>(hz));
+  impl_->Post(hz);
 }
 
 void WebPlatform::StopTone() {
-  hb_speaker(static_cast<double>(impl_->clock.Stamp(NowUs())), 0);
+  impl_->Post(0);
 }
 
 void WebPlatform::Delay(unsigned ms) {
@@ -288,6 +299,12 @@ void WebPlatform::Shutdown() {
 
 }  // namespace haybop
 
+namespace {
+// The player's volume, as on the desktop; the page applies its gain.
+haybop::Volume volume;
+std::string volumeTitle;
+}  // namespace
+
 // Called by web_platform.js.
 extern "C" {
 
@@ -296,6 +313,24 @@ extern "C" {
 // page does: 0 leave the key to the browser, 1 the game took it (so the
 // browser's own reaction is prevented), 2 toggle full screen, 3 and 4
 // volume down and up, 5 mute or unmute.
+// Ctrl+Minus and Ctrl+Plus step the volume (and unmute), Ctrl+0 mutes and
+// unmutes; the page then sets its gain and shows the title for a moment.
+EMSCRIPTEN_KEEPALIVE void hb_volume_adjust(int step, int repeat) {
+  if (step != 0) {
+    volume.Step(step);
+    volume.SetMuted(false);
+  } else if (repeat == 0) {
+    volume.SetMuted(!volume.Muted());
+  }
+  volumeTitle = haybop::VolumeTitle("Haybop", volume);
+}
+EMSCRIPTEN_KEEPALIVE double hb_volume_gain() {
+  return volume.Gain();
+}
+EMSCRIPTEN_KEEPALIVE const char* hb_volume_title() {
+  return volumeTitle.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int hb_key_down(const char* code, const char* key, int modifiers) {
   using namespace haybop;
   const HostKey hostKey = DomHostKey(code, key);

@@ -143,7 +143,7 @@ mergeInto(LibraryManager.library, {
       if (exports._initialize) exports._initialize();
       exports.hb_speaker_open();
       return {
-        post: function(gameUs, hz) { exports.hb_speaker_post(gameUs, hz); },
+        post: function(gameUs, hz, lostUs, fresh) { exports.hb_speaker_post(gameUs, hz, lostUs, fresh); },
         render: function(nowUs, out) {
           var at = exports.hb_speaker_render(nowUs, out.length);
           out.set(new Float32Array(exports.memory.buffer, at, out.length));
@@ -165,12 +165,12 @@ mergeInto(LibraryManager.library, {
           var data = event.data;
           if (data.offsetUs !== undefined) self.offsetUs = data.offsetUs;
           if (data.changes) {
-            if (self.engine) for (var i = 0; i < data.changes.length; i += 2) self.engine.post(data.changes[i], data.changes[i + 1]);
+            if (self.engine) for (var i = 0; i < data.changes.length; i += 4) self.engine.post(data.changes[i], data.changes[i + 1], data.changes[i + 2], data.changes[i + 3]);
             else self.waiting.push.apply(self.waiting, data.changes);
           }
         };
         HBEngine(options.processorOptions.module).then(function(engine) {
-          for (var i = 0; i < self.waiting.length; i += 2) engine.post(self.waiting[i], self.waiting[i + 1]);
+          for (var i = 0; i < self.waiting.length; i += 4) engine.post(self.waiting[i], self.waiting[i + 1], self.waiting[i + 2], self.waiting[i + 3]);
           self.waiting = [];
           self.engine = engine;
           self.port.postMessage('ready');
@@ -190,32 +190,27 @@ mergeInto(LibraryManager.library, {
     registerProcessor('haybop-speaker', HaybopSpeaker);
   },
 
-  $HBAudio__deps: ['$HBEngine', '$HBProcessor'],
+  $HBAudio__deps: ['hb_volume_adjust', 'hb_volume_gain', 'hb_volume_title', '$HBEngine', '$HBProcessor'],
   $HBAudio: {
     context: null,
     node: null,
     send: null,      // posts tone changes to the engine
     started: null,   // a promise: true once sound can play
     gain: null,      // the volume, between the speaker and the output
-    level: 10,       // of 10
-    muted: false,
     offsetUs: 0,
     leadUs: 0,
     renderedUs: null,  // the engine's clock: how much it has made, in microseconds
     lastPostMs: 0,
+    titleTimer: 0,
 
-    // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes.
+    // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes;
+    // the level shows in the page's title for a moment.
     adjust: function(step, repeat) {
-      if (step === 0) {
-        if (!repeat) HBAudio.muted = !HBAudio.muted;
-      } else {
-        HBAudio.level = Math.max(0, Math.min(10, HBAudio.level + step));
-        HBAudio.muted = false;
-      }
-      if (HBAudio.gain) {
-        var level = HBAudio.muted ? 0 : HBAudio.level / 10;
-        HBAudio.gain.gain.value = level * level;
-      }
+      _hb_volume_adjust(step, repeat ? 1 : 0);
+      if (HBAudio.gain) HBAudio.gain.gain.value = _hb_volume_gain();
+      document.title = UTF8ToString(_hb_volume_title());
+      clearTimeout(HBAudio.titleTimer);
+      HBAudio.titleTimer = setTimeout(function() { document.title = 'Haybop'; }, 1500);
     },
 
     // Starts the sound; must be called from a key press or a click.
@@ -240,7 +235,7 @@ mergeInto(LibraryManager.library, {
       HBAudio.context = context;
       HBAudio.gain = context.createGain();
       HBAudio.gain.connect(context.destination);
-      HBAudio.adjust(1, false);
+      HBAudio.gain.gain.value = _hb_volume_gain();
       context.resume();
       var bytes = FS.readFile('/audio/speaker.wasm');
       var starting = context.audioWorklet ? HBAudio.startWorklet(context, bytes) : HBAudio.startScript(context, bytes);
@@ -297,7 +292,7 @@ mergeInto(LibraryManager.library, {
         HBAudio.node = node;
         HBAudio.leadUs = 2 * 1024 / 48000 * 1e6 + (context.baseLatency || 0.01) * 1e6 + 10000;
         HBAudio.send = function(message) {
-          if (message.changes) for (var i = 0; i < message.changes.length; i += 2) engine.post(message.changes[i], message.changes[i + 1]);
+          if (message.changes) for (var i = 0; i < message.changes.length; i += 4) engine.post(message.changes[i], message.changes[i + 1], message.changes[i + 2], message.changes[i + 3]);
         };
         // Here the engine's clock is the samples this node has made.
         HBAudio.renderedUs = function() { return rendered * 1e6 / 48000; };
@@ -319,12 +314,14 @@ mergeInto(LibraryManager.library, {
       HBAudio.lastPostMs = performance.now();
     },
 
-    post: function(gameUs, hz) {
+    // A tone change: its time on the game's timeline, and the time lost
+    // before it and whether a wait for a key came between (see GameClock).
+    post: function(gameUs, hz, lostUs, fresh) {
       if (!HBAudio.send) return;
       var now = performance.now();
       if (now - HBAudio.lastPostMs > 1000) HBAudio.measure(false);
       HBAudio.lastPostMs = now;
-      HBAudio.send({ changes: [gameUs, hz] });
+      HBAudio.send({ changes: [gameUs, hz, lostUs, fresh] });
     },
   },
 
@@ -389,7 +386,7 @@ mergeInto(LibraryManager.library, {
   },
 
   hb_speaker__deps: ['$HBAudio'],
-  hb_speaker: function(gameUs, hz) {
-    HBAudio.post(gameUs, hz);
+  hb_speaker: function(gameUs, hz, lostUs, fresh) {
+    HBAudio.post(gameUs, hz, lostUs, fresh);
   },
 });
