@@ -27,7 +27,7 @@ TEST_F(SdlPlatformWithoutDisplayTest, OpeningFailsWithAReasonAndLeavesNothingOpe
   std::string again;
   EXPECT_FALSE(platform.OpenGraphics(again));
   EXPECT_EQ(again, reason);
-  EXPECT_FALSE(platform.SpeakerStats().open);
+  EXPECT_FALSE(platform.Audio().open);
   platform.StartTone(440);
   platform.StopTone();
   EXPECT_FALSE(platform.KeyPressed());

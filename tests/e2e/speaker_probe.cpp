@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "device/host/speaker_meter.h"
 #include "device/sdl/sdl_platform.h"
 
 int main() {
   haybop::SdlPlatform platform;
   haybop::InstallPlatform(&platform);
+  haybop::SpeakerMeter meter;
+  platform.MeasureSpeaker(&meter);
   std::string reason;
   if (!platform.OpenGraphics(reason)) {
     std::fprintf(stderr, "speaker_probe: %s\n", reason.c_str());
@@ -30,13 +33,14 @@ int main() {
     platform.StopTone();
   }
   platform.Delay(300);
-  const haybop::SdlPlatform::SpeakerReport report = platform.SpeakerStats();
+  const haybop::SdlPlatform::AudioFormat audio = platform.Audio();
+  const haybop::SpeakerMeter::Report report = meter.Read();
   std::printf("audio %s rate %d buffer %d changes %llu latency mean %.2f ms max %.2f ms\n",
-              report.open ? "open" : "closed", report.sampleRate, report.bufferSamples,
+              audio.open ? "open" : "closed", audio.sampleRate, audio.bufferSamples,
               static_cast<unsigned long long>(report.changes),
               static_cast<double>(report.meanLatencyUs) / 1000,
               static_cast<double>(report.maxLatencyUs) / 1000);
   platform.Shutdown();
   haybop::InstallPlatform(nullptr);
-  return report.open ? 0 : 1;
+  return audio.open ? 0 : 1;
 }

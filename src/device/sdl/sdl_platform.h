@@ -1,7 +1,7 @@
 // The game on a desktop, through SDL2: page 0 in a window at 4:3, keys as PC
 // key codes, the speaker as a band-limited square wave, Delay on one
 // timeline, and the text console drawn in the same window. SDL stays inside
-// the .cpp, so the game's entry needs none of its headers.
+// the .cpp files, so the game's entry needs none of its headers.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/host/speaker_meter.h"
 #include "device/platform.h"
 
 namespace haybop {
@@ -33,17 +34,15 @@ class SdlPlatform : public Platform {
   // Closes the audio and the window and leaves SDL; safe to call twice.
   void Shutdown() override;
 
-  // How the speaker has done so far, for measuring: the time from a tone
-  // change on the game's clock to its first sample going out.
-  struct SpeakerReport {
+  // For measuring: meter (kept by the caller) counts every tone change the
+  // speaker places from the next OpenGraphics on.
+  void MeasureSpeaker(SpeakerMeter* meter);
+  struct AudioFormat {
     bool open = false;
     int sampleRate = 0;
     int bufferSamples = 0;
-    std::uint64_t changes = 0;
-    std::int64_t meanLatencyUs = 0;
-    std::int64_t maxLatencyUs = 0;
   };
-  SpeakerReport SpeakerStats() const;
+  AudioFormat Audio() const;
 
  private:
   struct Impl;
