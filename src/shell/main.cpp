@@ -1,5 +1,6 @@
-// The game's entry: the desktop platform, then the game until it ends. Every
-// way out goes through Shutdown, so the window and the audio close cleanly.
+// The game's entry: the desktop platform, then the game until it ends. The
+// window keeps this thread and the game runs on one of its own; every way
+// out goes through Shutdown, so the window and the audio close cleanly.
 #include <exception>
 #include <iostream>
 
@@ -10,16 +11,18 @@
 int main() {
   haybop::SdlPlatform platform;
   haybop::InstallPlatform(&platform);
-  int status = 1;
-  try {
-    haybop::RunGame();
-  } catch (const haybop::ProgramExit& exit) {
-    status = exit.code;
-  } catch (const std::exception& error) {
-    std::cerr << "haybop: " << error.what() << std::endl;
-  } catch (...) {
-    std::cerr << "haybop: stopped by an unexpected error" << std::endl;
-  }
+  const int status = platform.Run([] {
+    try {
+      haybop::RunGame();
+    } catch (const haybop::ProgramExit& exit) {
+      return exit.code;
+    } catch (const std::exception& error) {
+      std::cerr << "haybop: " << error.what() << std::endl;
+    } catch (...) {
+      std::cerr << "haybop: stopped by an unexpected error" << std::endl;
+    }
+    return 1;
+  });
   platform.Shutdown();
   haybop::InstallPlatform(nullptr);
   return status;

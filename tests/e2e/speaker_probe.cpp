@@ -14,25 +14,29 @@ int main() {
   haybop::InstallPlatform(&platform);
   haybop::SpeakerMeter meter;
   platform.MeasureSpeaker(&meter);
-  std::string reason;
-  if (!platform.OpenGraphics(reason)) {
-    std::fprintf(stderr, "speaker_probe: %s\n", reason.c_str());
-    return 1;
-  }
-  platform.Delay(500);  // let the device settle
-  for (int i = 0; i < 100; ++i) {
-    platform.StartTone(400 + 20 * static_cast<unsigned>(i % 50));
-    platform.Delay(20);
-    platform.StopTone();
-    platform.Delay(10);
-  }
-  for (int i = 0; i < 20; ++i) {
+  const int status = platform.Run([&platform] {
+    std::string reason;
+    if (!platform.OpenGraphics(reason)) {
+      std::fprintf(stderr, "speaker_probe: %s\n", reason.c_str());
+      return 1;
+    }
+    platform.Delay(500);  // let the device settle
+    for (int i = 0; i < 100; ++i) {
+      platform.StartTone(400 + 20 * static_cast<unsigned>(i % 50));
+      platform.Delay(20);
+      platform.StopTone();
+      platform.Delay(10);
+    }
+    for (int i = 0; i < 20; ++i) {
+      platform.Delay(300);
+      platform.StartTone(1000);
+      platform.Delay(20);
+      platform.StopTone();
+    }
     platform.Delay(300);
-    platform.StartTone(1000);
-    platform.Delay(20);
-    platform.StopTone();
-  }
-  platform.Delay(300);
+    return 0;
+  });
+  if (status != 0) return status;
   const haybop::SdlPlatform::AudioFormat audio = platform.Audio();
   const haybop::SpeakerMeter::Report report = meter.Read();
   std::printf("audio %s rate %d buffer %d changes %llu latency mean %.2f ms max %.2f ms\n",

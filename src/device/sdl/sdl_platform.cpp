@@ -3,18 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "device/console.h"
 #include "device/host/console_view.h"
-#include "device/host/game_clock.h"
-#include "device/host/key_queue.h"
+#include "device/host/game_link.h"
+#include "device/host/game_side.h"
 #include "device/host/page_pixels.h"
+#include "device/host/picture_mailbox.h"
+#include "device/host/present_loop.h"
+#include "device/host/process_guard.h"
 #include "device/host/time_of_day.h"
 #include "device/sdl/audio_device.h"
 #include "device/sdl/events.h"
@@ -24,161 +28,154 @@ namespace haybop {
 
 namespace {
 
-// With nothing to show or blink, a wait still looks at the window this often.
+// With nothing to show or blink, the window's thread still looks at its
+// events this often.
 constexpr std::int64_t kIdleWaitUs = 500000;
-// PC text blinks every 32 frames of 70 Hz.
-constexpr std::int64_t kBlinkUs = 457000;
 
-enum class Mode { kNone, kGraphics, kConsole };
+// The picture as pixels, into the window.
+class WindowDisplay : public PresentLoop::Display {
+ public:
+  explicit WindowDisplay(Window& window) : window_(window) {}
+
+  void Show(const Picture& picture, bool blinkOn) override {
+    if (picture.mode == PictureMode::kConsole) {
+      DrawConsole(picture.console, blinkOn, pixels_);
+      window_.Show(pixels_, kConsoleWidth, kConsoleHeight);
+    } else {
+      PageToArgb(picture.page, picture.palette,
+                 std::span<std::uint32_t>(pixels_).first(kPageBytes));
+      window_.Show(pixels_, kScreenWidth, kScreenHeight);
+    }
+  }
+
+ private:
+  Window& window_;
+  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kConsolePixels);
+};
 
 }  // namespace
 
 struct SdlPlatform::Impl {
   explicit Impl(SdlPlatform& owner)
-      : platform(owner),
-        origin(std::chrono::steady_clock::now()),
-        audio([this] { return NowUs(); }),
+      : link(clock),
+        game(owner.GetScreen(), link, mailbox, [this] { WakeWindow(); }),
+        audio([this] { return clock.NowUs(); }),
+        display(window),
+        loop(mailbox, display),
         events(window, EventPump::Handlers{
-                           [this](const KeyCodes& key) { keys.Push(key); },
-                           [this] { windowDirty = true; },
-                           [] { throw ProgramExit{0}; },
+                           [this](const KeyCodes& key) { link.PushKey(key); },
+                           [this] { loop.WindowChanged(); },
+                           [this] { link.Close(); },
                        }) {}
 
-  SdlPlatform& platform;
-  const std::chrono::steady_clock::time_point origin;
+  // The game's side.
+  SteadyWaitClock clock;
+  GameLink link;
+  PictureMailbox mailbox;
+  GameSide game;
+  bool graphicsOpen = false;  // the game's own note that the window opened for it
 
+  // The window's side.
   Window window;
   AudioDevice audio;
   SpeakerMeter* meter = nullptr;
-  KeyQueue keys;
+  WindowDisplay display;
+  PresentLoop loop;
   EventPump events;
-  TextConsole console;
-  // Delay's deadlines and the stamps of tone changes.
-  GameClock clock;
+  std::atomic<bool> videoUp{false};  // a wake must go through SDL's event queue
 
-  // What was shown last, to skip presenting what has not changed.
-  Mode mode = Mode::kNone;
-  Mode shownMode = Mode::kNone;
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kConsolePixels);
-  Page shownPage{};
-  std::uint32_t shownPaletteVersion = 0;
-  std::uint64_t consoleVersion = 0, shownConsoleVersion = ~0ULL;
-  bool shownBlink = false;
-  bool blinking = false;  // some blinking text is there to be seen
-  bool windowDirty = true;
-  bool maybeDrawn = true;  // the game may have drawn since the last look
-  std::int64_t lastPresentUs = -1000000000;
+  // Between the two: the game's request for the window, and its end.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool running = false;
+  bool openAsked = false;
+  bool openDone = false;
+  bool openOk = false;
+  std::string openReason;
+  bool gameDone = false;
+  std::unique_ptr<StopSignals> signals;
 
-  std::int64_t NowUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 origin)
-        .count();
-  }
-
-  // --- presenting ---------------------------------------------------------
-
-  bool BlinkOn(std::int64_t now) const { return (now / kBlinkUs) % 2 == 0; }
-
-  bool Changed(std::int64_t now) const {
-    if (windowDirty || shownMode != mode) return true;
-    if (mode == Mode::kConsole) {
-      return consoleVersion != shownConsoleVersion || (blinking && BlinkOn(now) != shownBlink);
+  void WakeWindow() {
+    if (videoUp.load()) {
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
     }
-    const Screen& screen = platform.GetScreen();
-    return screen.paletteVersion != shownPaletteVersion ||
-           std::memcmp(screen.pages[0].data(), shownPage.data(), shownPage.size()) != 0;
+    { const std::lock_guard lock(mutex); }
+    changed.notify_all();
   }
 
-  // When the next present may happen.
-  std::int64_t NextPresentUs() const { return lastPresentUs + window.RefreshUs(); }
-
-  // Presents when a refresh has passed and something changed.
-  void PresentIfDue() {
-    if (!window.IsOpen() || mode == Mode::kNone) return;
-    const std::int64_t now = NowUs();
-    if (now < NextPresentUs()) return;
-    // In the console the blink changes by itself; otherwise only the game changes things.
-    if (!maybeDrawn && !windowDirty && mode != Mode::kConsole) return;
-    maybeDrawn = false;
-    if (!Changed(now)) return;
-    Present(now);
-  }
-
-  void Present(std::int64_t now) {
-    const bool inConsole = mode == Mode::kConsole;
-    const Screen& screen = platform.GetScreen();
-    if (inConsole) {
-      if (consoleVersion != shownConsoleVersion) blinking = ShowsBlinkingText(console);
-      DrawConsole(console, BlinkOn(now), pixels);
-      shownConsoleVersion = consoleVersion;
-      shownBlink = BlinkOn(now);
+  // On the window's thread.
+  void OpenWindow() {
+    std::string reason;
+    bool ok = window.Open(reason);
+    if (ok) {
+      EventPump::StartInput();
+      audio.Open(meter);
+      loop.SetRefresh(window.RefreshUs());
+      videoUp.store(true);
     } else {
-      PageToArgb(screen, 0, std::span<std::uint32_t>(pixels).first(kPageBytes));
-      shownPage = screen.pages[0];
-      shownPaletteVersion = screen.paletteVersion;
-    }
-    shownMode = mode;
-    windowDirty = false;
-    lastPresentUs = now;
-    window.Show(pixels, inConsole ? kConsoleWidth : kScreenWidth,
-                inConsole ? kConsoleHeight : kScreenHeight);
-  }
-
-  // --- waiting ------------------------------------------------------------
-
-  // Blocks until an event comes or the next thing to show is due, for at most maxUs.
-  void Wait(std::int64_t maxUs) {
-    const std::int64_t now = NowUs();
-    std::int64_t untilUs = now + std::min(maxUs, kIdleWaitUs);
-    if (window.IsOpen()) {
-      if (maybeDrawn || windowDirty) untilUs = std::min(untilUs, NextPresentUs());
-      if (mode == Mode::kConsole && blinking) {
-        const std::int64_t flip = (now / kBlinkUs + 1) * kBlinkUs;
-        untilUs = std::min(untilUs, std::max(flip, NextPresentUs()));
-      }
-    }
-    const std::int64_t waitUs = untilUs - now;
-    if (waitUs <= 0) return;
-    if (window.IsOpen() && waitUs >= 1500) {
-      // Whole milliseconds on the event queue; the last fraction is slept below.
-      EventPump::Wait(static_cast<int>(waitUs / 1000 - 1 > 0 ? waitUs / 1000 - 1 : 1));
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
-  }
-
-  void WaitForAKey() {
-    for (;;) {
-      events.Pump();
-      if (!keys.Empty()) return;
-      PresentIfDue();
-      Wait(kIdleWaitUs);
-    }
-  }
-
-  void Post(unsigned hz) {
-    if (!audio.GetFormat().open) return;
-    audio.Post(clock.Stamp(NowUs()), hz);
-  }
-
-  // --- opening and closing ------------------------------------------------
-
-  bool Open(std::string& reason) {
-    if (!window.Open(reason)) {
       SDL_Quit();
+    }
+    const std::lock_guard lock(mutex);
+    openAsked = false;
+    openDone = true;
+    openOk = ok;
+    openReason = reason;
+    changed.notify_all();
+  }
+
+  // The window's thread until the game is done: the game's requests, the
+  // window's events and the showings, sleeping in between.
+  void ServeWindow() {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        if (openAsked) {
+          lock.unlock();
+          OpenWindow();
+          continue;
+        }
+        if (gameDone) return;
+        if (!window.IsOpen()) {
+          changed.wait(lock, [this] { return openAsked || gameDone; });
+          continue;
+        }
+      }
+      events.Pump();
+      const std::int64_t now = clock.NowUs();
+      const std::int64_t next = loop.Round([this] { return clock.NowUs(); });
+      const std::int64_t after = clock.NowUs();
+      // A round far off (or none) needs the game's next picture to wake it.
+      const bool far = next == PresentPacer::kNever || next - now > loop.Pacer().RefreshUs();
+      if (far && !loop.Park()) continue;
+      const std::int64_t waitUs =
+          std::min(next == PresentPacer::kNever ? kIdleWaitUs : next - after, kIdleWaitUs);
+      if (waitUs > 0) EventPump::Wait(static_cast<int>(std::max<std::int64_t>(1, waitUs / 1000)));
+      if (far) loop.Unpark();
+    }
+  }
+
+  // On the game's thread.
+  bool AskForWindow(std::string& reason) {
+    std::unique_lock lock(mutex);
+    if (!running) {
+      reason = "the window is opened only while the platform runs the game";
       return false;
     }
-    EventPump::StartInput();
-    audio.Open(meter);
-    return true;
+    openAsked = true;
+    openDone = false;
+    changed.notify_all();
+    changed.wait(lock, [this] { return openDone; });
+    reason = openReason;
+    return openOk;
   }
 
   void Close() {
-    const bool wasOpen = window.IsOpen();
+    const bool wasUp = videoUp.exchange(false);
     audio.Close();
     window.Close();
-    if (wasOpen) SDL_Quit();
-    mode = Mode::kNone;
+    if (wasUp) SDL_Quit();
   }
 };
 
@@ -188,55 +185,81 @@ SdlPlatform::~SdlPlatform() {
   Shutdown();
 }
 
+int SdlPlatform::Run(const std::function<int()>& game) {
+  Impl& p = *impl_;
+  // The stop signals are ours, taken by a thread of their own; SDL's
+  // handlers would only turn them into a quit event the game might not see.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (p.signals == nullptr) {
+    p.signals = std::make_unique<StopSignals>([&p](int) {
+      p.link.Close();
+      p.WakeWindow();
+    });
+  }
+  {
+    const std::lock_guard lock(p.mutex);
+    p.running = true;
+    p.gameDone = false;
+  }
+  int status = 1;
+  std::thread player([&] {
+    try {
+      status = game();
+    } catch (const ProgramExit& exit) {
+      status = exit.code;
+    } catch (...) {
+      status = 1;
+    }
+    {
+      const std::lock_guard lock(p.mutex);
+      p.gameDone = true;
+    }
+    p.WakeWindow();
+  });
+  p.ServeWindow();
+  player.join();
+  const std::lock_guard lock(p.mutex);
+  p.running = false;
+  return status;
+}
+
 bool SdlPlatform::OpenGraphics(std::string& reason) {
-  if (!impl_->window.IsOpen() && !impl_->Open(reason)) return false;
-  impl_->mode = Mode::kGraphics;
-  impl_->windowDirty = true;
+  Impl& p = *impl_;
+  if (!p.graphicsOpen) {
+    if (!p.AskForWindow(reason)) return false;
+    p.graphicsOpen = true;
+  }
+  p.game.SetMode(PictureMode::kGraphics);
   return true;
 }
 
 void SdlPlatform::CloseGraphics() {
-  if (!impl_->window.IsOpen()) return;
-  impl_->mode = Mode::kConsole;
-  impl_->windowDirty = true;
+  if (!impl_->graphicsOpen) return;
+  impl_->game.SetMode(PictureMode::kConsole);
 }
 
 bool SdlPlatform::KeyPressed() {
-  impl_->maybeDrawn = true;
-  impl_->events.Pump();
-  impl_->PresentIfDue();
-  return !impl_->keys.Empty();
+  return impl_->game.KeyPressed();
 }
 
 std::uint8_t SdlPlatform::ReadKey() {
-  impl_->maybeDrawn = true;
-  impl_->WaitForAKey();
-  return impl_->keys.Pop();
+  return impl_->game.ReadKey();
 }
 
 void SdlPlatform::WaitForKey() {
-  impl_->maybeDrawn = true;
-  impl_->WaitForAKey();
+  impl_->game.WaitForKey();
 }
 
 void SdlPlatform::StartTone(unsigned hz) {
-  impl_->Post(hz);
+  if (impl_->audio.GetFormat().open) impl_->audio.Post(impl_->game.StampTone(), hz);
 }
+
 void SdlPlatform::StopTone() {
-  impl_->Post(0);
+  if (impl_->audio.GetFormat().open) impl_->audio.Post(impl_->game.StampTone(), 0);
 }
 
 void SdlPlatform::Delay(unsigned ms) {
-  Impl& p = *impl_;
-  p.maybeDrawn = true;
-  const std::int64_t deadline = p.clock.Deadline(p.NowUs(), ms);
-  for (;;) {
-    p.events.Pump();
-    p.PresentIfDue();
-    const std::int64_t now = p.NowUs();
-    if (now >= deadline) break;
-    p.Wait(deadline - now);
-  }
+  impl_->game.Delay(ms);
 }
 
 std::uint32_t SdlPlatform::HundredthsOfDay() {
@@ -244,17 +267,17 @@ std::uint32_t SdlPlatform::HundredthsOfDay() {
 }
 
 void SdlPlatform::ClrScr() {
-  impl_->console.Clear();
-  ++impl_->consoleVersion;
+  impl_->game.Console().Clear();
+  impl_->game.ConsoleChanged();
 }
 
 void SdlPlatform::TextColor(int color) {
-  impl_->console.SetTextColor(color);
+  impl_->game.Console().SetTextColor(color);
 }
 
 void SdlPlatform::WriteLine(std::string_view text) {
-  impl_->console.WriteLine(text);
-  ++impl_->consoleVersion;
+  impl_->game.Console().WriteLine(text);
+  impl_->game.ConsoleChanged();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -262,6 +285,8 @@ void SdlPlatform::WriteLine(std::string_view text) {
 
 void SdlPlatform::Shutdown() {
   impl_->Close();
+  impl_->graphicsOpen = false;
+  impl_->signals.reset();
 }
 
 void SdlPlatform::MeasureSpeaker(SpeakerMeter* meter) {
@@ -271,6 +296,11 @@ void SdlPlatform::MeasureSpeaker(SpeakerMeter* meter) {
 SdlPlatform::AudioFormat SdlPlatform::Audio() const {
   const AudioDevice::Format format = impl_->audio.GetFormat();
   return AudioFormat{format.open, format.sampleRate, format.bufferSamples};
+}
+
+SdlPlatform::PresentReport SdlPlatform::Presenting() const {
+  const PresentLoop::Stats stats = impl_->loop.ReadStats();
+  return PresentReport{stats.presents, stats.totalUs, stats.longestUs};
 }
 
 }  // namespace haybop

@@ -2,9 +2,16 @@
 // key codes, the speaker as a band-limited square wave, Delay on one
 // timeline, and the text console drawn in the same window. SDL stays inside
 // the .cpp files, so the game's entry needs none of its headers.
+//
+// Two threads: Run keeps the calling thread for SDL's video (the window, its
+// events and every showing of the picture) and runs the game on a thread of
+// its own, so showing the picture never makes the game late. The game
+// itself stays on its one thread; the platform's calls below are the game's,
+// but for Run, Shutdown, MeasureSpeaker and Audio.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +26,14 @@ class SdlPlatform : public Platform {
   SdlPlatform();
   ~SdlPlatform() override;
 
+  // Runs game on a thread of its own while this thread serves the window,
+  // until game returns; returns what it returned (the code of a ProgramExit
+  // that game let through). From then until Shutdown, SIGINT and SIGTERM
+  // end the game's waits as closing the window does. Call it on the
+  // program's main thread, once at a time, before any other thread starts.
+  int Run(const std::function<int()>& game);
+
+  // Opens the window; only while Run runs.
   bool OpenGraphics(std::string& reason) override;
   void CloseGraphics() override;
   bool KeyPressed() override;
@@ -31,7 +46,9 @@ class SdlPlatform : public Platform {
   void ClrScr() override;
   void TextColor(int color) override;
   void WriteLine(std::string_view text) override;
-  // Closes the audio and the window and leaves SDL; safe to call twice.
+  // Closes the audio and the window and leaves SDL, and gives the stop
+  // signals back; safe to call twice. On the thread that called Run, after
+  // it returned.
   void Shutdown() override;
 
   // For measuring: meter (kept by the caller) counts every tone change the
@@ -43,6 +60,13 @@ class SdlPlatform : public Platform {
     int bufferSamples = 0;
   };
   AudioFormat Audio() const;
+  // What showing the picture has cost so far, from any thread.
+  struct PresentReport {
+    std::uint64_t presents = 0;
+    std::int64_t totalUs = 0;
+    std::int64_t longestUs = 0;
+  };
+  PresentReport Presenting() const;
 
  private:
   struct Impl;

@@ -1,0 +1,37 @@
+#include "device/host/process_guard.h"
+
+#include <pthread.h>
+
+#include <ctime>
+#include <utility>
+
+namespace haybop {
+
+StopSignals::StopSignals(std::function<void(int)> stop) : stop_(std::move(stop)) {
+  sigemptyset(&signals_);
+  sigaddset(&signals_, SIGINT);
+  sigaddset(&signals_, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  watcher_ = std::thread([this] {
+    for (;;) {
+      int signal = 0;
+      if (sigwait(&signals_, &signal) != 0) continue;
+      if (ending_.load()) return;
+      stop_(signal);
+    }
+  });
+}
+
+StopSignals::~StopSignals() {
+  ending_.store(true);
+  pthread_kill(watcher_.native_handle(), SIGTERM);
+  watcher_.join();
+  // One that came for the process meanwhile is taken here: the program is
+  // stopping anyway, and it should not die of the signal once unblocked.
+  const timespec none{};
+  while (sigtimedwait(&signals_, nullptr, &none) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace haybop

@@ -1,0 +1,31 @@
+// How the process takes the signals that ask it to stop. POSIX, no SDL.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace haybop {
+
+// SIGINT and SIGTERM are blocked in the thread that makes this (and
+// so in every thread it starts later) and taken by a thread of their own,
+// which calls stop for each. Make it before any other thread; destroying it
+// ends that thread and unblocks the signals again.
+class StopSignals {
+ public:
+  explicit StopSignals(std::function<void(int)> stop);
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  std::function<void(int)> stop_;
+  sigset_t signals_{};
+  sigset_t previous_{};
+  std::atomic<bool> ending_{false};
+  std::thread watcher_;
+};
+
+}  // namespace haybop
