@@ -4,11 +4,14 @@
 #include <exception>
 #include <iostream>
 
+#include "device/host/process_guard.h"
 #include "device/platform.h"
 #include "device/sdl/sdl_platform.h"
 #include "shell/startup.h"
 
 int main() {
+  // Before anything opens a file or a connection.
+  haybop::OpenStandardStreams();
   haybop::SdlPlatform platform;
   haybop::InstallPlatform(&platform);
   const int status = platform.Run([] {

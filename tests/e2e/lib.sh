@@ -3,7 +3,7 @@
 # tests the xtool helper.
 #
 #   start_xvfb [WxH]          own X server on a free display, with xtool's
-#                             window manager; exports DISPLAY
+#                             window manager; exports DISPLAY, sets XVFB_PID
 #   start_game                the game in its folder (it reads its artwork
 #                             from there), sound to a file; sets GAME_PID
 #   wait_for_window TITLE S   prints the window id, or fails after S seconds
@@ -66,7 +66,8 @@ start_xvfb() {
   # Xvfb picks a free display itself and says which through the pipe.
   mkfifo "$E2E_TMP/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
+  XVFB_PID=$!
+  E2E_PIDS+=($XVFB_PID)
   read -r -t 15 display <"$E2E_TMP/display" || true
   [ -n "$display" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$display"

@@ -1,4 +1,5 @@
-// How the process takes the signals that ask it to stop. POSIX, no SDL.
+// What the process needs of its surroundings before it opens anything, and
+// how it takes the signals that ask it to stop. POSIX, no SDL.
 #pragma once
 
 #include <signal.h>
@@ -8,6 +9,12 @@
 #include <thread>
 
 namespace haybop {
+
+// Descriptors 0, 1 and 2 open, on /dev/null where they were closed: else
+// the next file or connection opened takes the lowest free number, and a
+// message meant for standard error lands in it (in the X server's stream,
+// say). Call it first thing, before anything opens a file.
+void OpenStandardStreams();
 
 // SIGINT and SIGTERM are blocked in the thread that makes this (and
 // so in every thread it starts later) and taken by a thread of their own,
