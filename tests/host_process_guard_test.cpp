@@ -80,6 +80,26 @@ TEST(ProcessGuardTest, OpenStreamsAreLeftAlone) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+int WriteToAPipeNobodyReads() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return 50;
+  close(pipeFds[0]);
+  const ssize_t written = write(pipeFds[1], "lost\n", 5);
+  return written == -1 && errno == EPIPE ? 0 : 51;
+}
+
+TEST(ProcessGuardTest, AReaderGoneIsAFailedWriteNotADeath) {
+  // Without the guard the write kills the process, as it would the game.
+  const int unguarded = InChild([] { return WriteToAPipeNobodyReads(); });
+  EXPECT_TRUE(WIFSIGNALED(unguarded) && WTERMSIG(unguarded) == SIGPIPE);
+  const int guarded = InChild([] {
+    IgnoreBrokenPipes();
+    return WriteToAPipeNobodyReads();
+  });
+  ASSERT_TRUE(WIFEXITED(guarded));
+  EXPECT_EQ(WEXITSTATUS(guarded), 0);
+}
+
 bool Blocked(int signal) {
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
@@ -87,7 +107,7 @@ bool Blocked(int signal) {
 }
 
 TEST(ProcessGuardTest, StopSignalsComeToTheirHandlerAndAreGivenBackAfter) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
     std::mutex mutex;
     std::condition_variable came;
     int received = 0;
@@ -111,7 +131,7 @@ TEST(ProcessGuardTest, ThreadsStartedAfterwardsLeaveTheSignalsToTheirHandler) {
   std::atomic<int> received{0};
   const StopSignals signals([&](int s) { received = s; });
   bool blockedThere = false;
-  std::thread later([&] { blockedThere = Blocked(SIGTERM) && Blocked(SIGINT); });
+  std::thread later([&] { blockedThere = Blocked(SIGTERM) && Blocked(SIGHUP); });
   later.join();
   EXPECT_TRUE(blockedThere);
 }

@@ -57,10 +57,10 @@ TEST_F(SdlPlatformWithoutDisplayTest, RunGivesTheCodeTheGameEndedWith) {
 }
 
 // A stop signal ends the game's wait at once, through its own way out with
-// status 0, as closing the window does. SIGTERM would otherwise end the
-// whole test; a wait it did not end would take a minute.
+// status 0, as closing the window does. SIGHUP and SIGTERM would otherwise
+// end the whole test; a wait they did not end would take a minute.
 TEST_F(SdlPlatformWithoutDisplayTest, AStopSignalEndsTheGamesWaitsWithStatusZero) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
     SdlPlatform platform;
     bool waited = false;
     const int status = platform.Run([&platform, &waited, signal] {

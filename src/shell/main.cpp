@@ -12,6 +12,7 @@
 int main() {
   // Before anything opens a file or a connection.
   haybop::OpenStandardStreams();
+  haybop::IgnoreBrokenPipes();
   haybop::SdlPlatform platform;
   haybop::InstallPlatform(&platform);
   const int status = platform.Run([] {

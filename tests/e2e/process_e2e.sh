@@ -39,7 +39,8 @@ run </dev/null &
 GAME_PID=$!
 
 window=$(wait_for_window Haybop 20)
-game=$(pgrep -P "$GAME_PID" | head -n 1)
+# timeout runs the game as its child (beside a reader of standard output gone).
+game=$(pgrep -P "$GAME_PID" -x "$(basename "$GAME_BIN")" | head -n 1)
 [ -n "$game" ] || fail "no game process under timeout"
 
 # The title, drawn and held still: the game is alive and showing.

@@ -22,10 +22,15 @@ void OpenStandardStreams() {
   }
 }
 
+void IgnoreBrokenPipes() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
 StopSignals::StopSignals(std::function<void(int)> stop) : stop_(std::move(stop)) {
   sigemptyset(&signals_);
   sigaddset(&signals_, SIGINT);
   sigaddset(&signals_, SIGTERM);
+  sigaddset(&signals_, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
   watcher_ = std::thread([this] {
     for (;;) {
@@ -39,7 +44,7 @@ StopSignals::StopSignals(std::function<void(int)> stop) : stop_(std::move(stop))
 
 StopSignals::~StopSignals() {
   ending_.store(true);
-  pthread_kill(watcher_.native_handle(), SIGTERM);
+  pthread_kill(watcher_.native_handle(), SIGHUP);
   watcher_.join();
   // One that came for the process meanwhile is taken here: the program is
   // stopping anyway, and it should not die of the signal once unblocked.

@@ -16,7 +16,11 @@ namespace haybop {
 // say). Call it first thing, before anything opens a file.
 void OpenStandardStreams();
 
-// SIGINT and SIGTERM are blocked in the thread that makes this (and
+// Writing to a pipe whose reader has gone is a failed write, not a death by
+// SIGPIPE; the game does not mind where its output goes.
+void IgnoreBrokenPipes();
+
+// SIGINT, SIGTERM and SIGHUP are blocked in the thread that makes this (and
 // so in every thread it starts later) and taken by a thread of their own,
 // which calls stop for each. Make it before any other thread; destroying it
 // ends that thread and unblocks the signals again.

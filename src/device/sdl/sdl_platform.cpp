@@ -278,9 +278,11 @@ void SdlPlatform::TextColor(int color) {
 void SdlPlatform::WriteLine(std::string_view text) {
   impl_->game.Console().WriteLine(text);
   impl_->game.ConsoleChanged();
+  // Where nobody reads standard output any more, the line is only lost.
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  std::clearerr(stdout);
 }
 
 void SdlPlatform::Shutdown() {

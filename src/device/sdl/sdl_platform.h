@@ -28,8 +28,8 @@ class SdlPlatform : public Platform {
 
   // Runs game on a thread of its own while this thread serves the window,
   // until game returns; returns what it returned (the code of a ProgramExit
-  // that game let through). From then until Shutdown, SIGINT and SIGTERM
-  // end the game's waits as closing the window does. Call it on the
+  // that game let through). From then until Shutdown, SIGINT, SIGTERM and
+  // SIGHUP end the game's waits as closing the window does. Call it on the
   // program's main thread, once at a time, before any other thread starts.
   int Run(const std::function<int()>& game);
 
