@@ -1,5 +1,9 @@
 #include "device/sdl/window.h"
 
+#include <unistd.h>
+
+#include <cstring>
+
 #include "device/host/picture_fit.h"
 #include "device/screen.h"
 
@@ -40,6 +44,32 @@ bool StartVideo(std::string& reason) {
   return false;
 }
 
+// Xlib calls this when its connection to the X server breaks (the server
+// went away), from whichever call found out. Xlib's manual says such a
+// handler must not return: the connection cannot be used again, and Xlib
+// ends the process itself after a handler that returns, with a complaint of
+// its own. So: one line of ours, and out with status 1. Only
+// async-signal-safe calls, as other threads may be anywhere.
+int OnDisplayLost(void* /*display*/) {
+  static constexpr char kLine[] = "haybop: the connection to the display was lost\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  _exit(1);
+}
+
+// SDL loads Xlib itself and leaves its error handlers alone, so the game
+// sets the one for a lost connection, through the library SDL loaded.
+void HandleDisplayLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  // Kept loaded for good: the handler must outlive any unloading by SDL.
+  static void* const xlib = SDL_LoadObject("libX11.so.6");
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);  // Xlib's takes a Display *
+  using SetHandler = Handler (*)(Handler);
+  const auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
+  if (set != nullptr) set(&OnDisplayLost);
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -53,6 +83,7 @@ bool Window::Open(std::string& reason) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   if (!StartVideo(reason)) return false;
   videoUp_ = true;
+  HandleDisplayLoss();
   SDL_DisplayMode desktop{};
   int windowWidth = 960, windowHeight = 720;
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
