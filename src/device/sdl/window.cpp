@@ -14,9 +14,13 @@ namespace {
 constexpr char kTitle[] = "Haybop";
 
 // SDL falls back on drivers that draw nowhere; a game nobody can see has
-// not opened, so unless SDL_VIDEODRIVER asks for one, only real displays count.
+// not opened, so unless SDL_VIDEODRIVER asks for one, only real displays
+// count. Set but empty, it asks for none, as SDL itself reads it; but SDL
+// lets the variable outrank an ordinary hint, so the driver tried is named
+// with the overriding priority.
 bool StartVideo(std::string& reason) {
-  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (chosen != nullptr && *chosen != '\0') {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     reason = SDL_GetError();
     return false;
@@ -35,7 +39,7 @@ bool StartVideo(std::string& reason) {
       note("no Wayland display (WAYLAND_DISPLAY is not set)");
       continue;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     note(name + ": " + SDL_GetError());
   }
