@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/host/console_view.h"
@@ -82,7 +82,10 @@ struct SdlPlatform::Impl {
   WindowDisplay display;
   PresentLoop loop;
   EventPump events;
-  std::atomic<bool> videoUp{false};  // a wake must go through SDL's event queue
+  // While SDL's video is up a wake goes through its event queue; the lock
+  // keeps a late wake (a stop signal's) from meeting SDL on its way out.
+  std::mutex wakeMutex;
+  bool videoUp = false;
 
   // Between the two: the game's request for the window, and its end.
   std::mutex mutex;
@@ -96,10 +99,13 @@ struct SdlPlatform::Impl {
   std::unique_ptr<StopSignals> signals;
 
   void WakeWindow() {
-    if (videoUp.load()) {
-      SDL_Event wake{};
-      wake.type = SDL_USEREVENT;
-      SDL_PushEvent(&wake);
+    {
+      const std::lock_guard lock(wakeMutex);
+      if (videoUp) {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+      }
     }
     { const std::lock_guard lock(mutex); }
     changed.notify_all();
@@ -113,7 +119,8 @@ struct SdlPlatform::Impl {
       EventPump::StartInput();
       audio.Open(meter);
       loop.SetRefresh(window.RefreshUs());
-      videoUp.store(true);
+      const std::lock_guard lock(wakeMutex);
+      videoUp = true;
     } else {
       SDL_Quit();
     }
@@ -172,7 +179,11 @@ struct SdlPlatform::Impl {
   }
 
   void Close() {
-    const bool wasUp = videoUp.exchange(false);
+    bool wasUp = false;
+    {
+      const std::lock_guard lock(wakeMutex);
+      wasUp = std::exchange(videoUp, false);
+    }
     audio.Close();
     window.Close();
     if (wasUp) SDL_Quit();
