@@ -14,6 +14,8 @@ int main() {
   haybop::OpenStandardStreams();
   haybop::IgnoreBrokenPipes();
   haybop::SdlPlatform platform;
+  // The window's icon, made from the game's art, is given here with
+  // platform.SetWindowIcon(pixels, size) once there is one.
   haybop::InstallPlatform(&platform);
   const int status = platform.Run([] {
     try {

@@ -77,6 +77,8 @@ struct SdlPlatform::Impl {
 
   // The window's side.
   Window window;
+  std::vector<std::uint32_t> icon;
+  int iconSize = 0;
   AudioDevice audio;
   SpeakerMeter* meter = nullptr;
   WindowDisplay display;
@@ -116,6 +118,7 @@ struct SdlPlatform::Impl {
     std::string reason;
     bool ok = window.Open(reason);
     if (ok) {
+      if (iconSize > 0) window.SetIcon(icon, iconSize);
       EventPump::StartInput();
       audio.Open(meter);
       loop.SetRefresh(window.RefreshUs());
@@ -300,6 +303,15 @@ void SdlPlatform::Shutdown() {
   impl_->Close();
   impl_->graphicsOpen = false;
   impl_->signals.reset();
+}
+
+void SdlPlatform::SetWindowIcon(std::span<const std::uint32_t> pixels, int size) {
+  if (size <= 0 ||
+      pixels.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
+    return;
+  }
+  impl_->icon.assign(pixels.begin(), pixels.end());
+  impl_->iconSize = size;
 }
 
 void SdlPlatform::MeasureSpeaker(SpeakerMeter* meter) {

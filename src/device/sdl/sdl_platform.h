@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ class SdlPlatform : public Platform {
   // signals back; safe to call twice. On the thread that called Run, after
   // it returned.
   void Shutdown() override;
+
+  // The desktop's picture for the window, size x size pixels of 0xAARRGGBB;
+  // copied, and given to the window when it opens. Before Run.
+  void SetWindowIcon(std::span<const std::uint32_t> pixels, int size);
 
   // For measuring: meter (kept by the caller) counts every tone change the
   // speaker places from the next OpenGraphics on.
