@@ -217,6 +217,10 @@ int SdlPlatform::Run(const std::function<int()>& game) {
   }
   int status = 1;
   std::thread player([&] {
+    // The game keeps time to the millisecond and needs little of a core, so
+    // it asks to go first when the machine is busy, as SDL's own sound
+    // thread does; where the system says no, it runs as any other thread.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     try {
       status = game();
     } catch (const ProgramExit& exit) {
