@@ -7,10 +7,12 @@ The recording is raw 32-bit floats, mono, 48 kHz, as SDL's disk audio
 driver writes it. During a flight the speaker plays GetMaxY() - y + 5 Hz
 for the cow's height y, frame by frame, and the ground blast follows at
 once with a random tone every ring: the longest stretch of sound is the
-flight and its blast. The pitch of its first few frames gives the launch
-row; the last pitch before the blast's first ring gives the row where the
-cow came down, and whether it was still rising; the flight formulas then
-tell at which frame it got there. Prints
+flight and its blast. The pitch at the top of the flight gives the
+launch row (the formulas say how far above it the top is); the last pitch
+before the blast's first ring gives the row where the cow came down, and
+whether it was still rising; the formulas then tell at which frame it got
+there. No time is read for this, so a game late on its frames is counted
+as well as one on time. Prints
 
   launch_row Y0
   landing_row Y
@@ -30,8 +32,9 @@ clock, and through a long tone the speaker keeps up with it by placing
 changes anew, which stretches the recording. With SDL_DISKAUDIODELAY=6 it
 plays slower than the clock instead, the speaker places every change of a
 tone by the game's own timeline, and sound_ms is the time the game took.
-The grain of the frames is a period of the tone at the landing, a frame or
-two.
+The grain of the frames is half a period of the tone at the landing: a
+frame or two, up to four for a cow that comes down near the bottom, whose
+tone is low.
 """
 import math
 import struct
@@ -137,43 +140,46 @@ def main(argv):
     apex_frame = rise.index(top)
     hz = [round(f) for _, f in track]
 
-    # The launch: the first 30 ms, about ten frames, each period taken back
-    # by the rise the formulas give for its frame.
-    first = [
-        h - rise[int((at - begin) / (RATE * 0.003))]
-        for (at, _), h in zip(track, hz)
-        if at - begin < RATE * 0.03
-    ]
-    launch_hz = sorted(first)[len(first) // 2]
+    # Follow the pitch period by period, with no clock: it climbs while the
+    # cow rises, stands at the top, falls as it comes down, never faster
+    # than the cow moves (more a period as the tone gets low and its periods
+    # long). The blast's first ring breaks that: a random tone a ring.
+    rising = True
+    landing = len(hz) - 1
+    for i in range(1, len(hz)):
+        step = hz[i] - hz[i - 1]
+        period_ms = 1000 / track[i][1]
+        steep = 10 + 0.8 * period_ms
+        if rising and (step < -2 or step > steep):
+            landing = i - 1
+            break
+        if rising and step < 0:
+            rising = False
+        elif not rising and (step > 1 or step < -steep):
+            landing = i - 1
+            break
+    flown = hz[: landing + 1]
+    # A period's pitch is the one at its middle; the blast came on average
+    # half a period after its end, so the cow's last pitch is about one
+    # period's change further on.
+    last = track[landing][1]
+    landing_hz = round(last + (last - track[landing - 1][1])) if landing > 0 else hz[landing]
 
-    # The blast is the last 195 ms of the sound (up to 8 % more as recorded:
-    # the disk driver plays fast, and the speaker re-anchors a long tone now
-    # and then, which can also put a glitch into the pitch). Its first ring
-    # jumps away from the flight's pitch, which moves a few hertz a period
-    # at most; the jump is looked for where the blast must begin.
-    earliest = end - RATE * 0.195 * 1.08 - RATE * 0.01
-    latest = end - RATE * 0.195 + RATE * 0.01
-    window = [i for i, (at, _) in enumerate(track) if earliest <= at <= latest and i > 0]
-    if not window:
-        print("flight_scan: the flight is too short to tell from its blast", file=sys.stderr)
-        return 1
-    landing = next((i - 1 for i in window if abs(hz[i] - hz[i - 1]) > 5), None)
-    if landing is None:  # a first ring close to the flight's pitch
-        middle = end - RATE * 0.195 * 1.04
-        landing = min(window, key=lambda i: abs(track[i][0] - middle))
-    landing_hz = hz[landing]
-    drop = landing_hz - launch_hz  # rows above the launch where it came down
-    # Still rising at the end, or coming down: which side of the top.
-    recent = hz[max(0, landing - 8) : landing + 1]
-    rising = len(recent) > 1 and recent[-1] > recent[0]
-    # A flight that got past its top has that top's pitch: the launch's
-    # plus the rows the formulas rise. A check on both readings.
-    if not rising:
-        seen = sorted(hz[: landing + 1])[-3]
-        if abs(seen - (launch_hz + top)) > 2:
-            print(f"flight_scan: a top at {seen} Hz does not go with a launch at {launch_hz} Hz",
-                  file=sys.stderr)
+    # The launch row: from the top, whose pitch the cow holds for a while,
+    # the formulas' rise below it; for a cow that never got there, from the
+    # first period, which it shares with a frame or two of the climb.
+    first_hz = hz[0]
+    if rising:
+        launch_hz = first_hz
+    else:
+        launch_hz = sorted(flown)[-3] - top
+        # The first period already climbs: at a low tone a few rows.
+        climb = 0.7 * (1000 / track[0][1]) / FRAME_MS
+        if abs(launch_hz - first_hz) > 3 + climb:
+            print(f"flight_scan: the top puts the launch at {launch_hz} Hz, its first period at"
+                  f" {first_hz} Hz", file=sys.stderr)
             return 1
+    drop = landing_hz - launch_hz  # rows above the launch where it came down
     frames_range = range(0, apex_frame + 1) if rising else range(apex_frame, len(rise))
     landed = min(frames_range, key=lambda n: (abs(rise[n] - drop), n))
     frames = landed + 1
