@@ -1,10 +1,13 @@
 #include "device/sdl/sdl_platform.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 
 namespace haybop {
@@ -20,19 +23,56 @@ class SdlPlatformWithoutDisplayTest : public testing::Test {
 
 TEST_F(SdlPlatformWithoutDisplayTest, OpeningFailsWithAReasonAndLeavesNothingOpen) {
   SdlPlatform platform;
+  const int status = platform.Run([&platform] {
+    std::string reason;
+    EXPECT_FALSE(platform.OpenGraphics(reason));
+    EXPECT_NE(reason.find("no-such-driver"), std::string::npos) << reason;
+    // Nothing was left half-open: a second try fails alike, and so does the speaker.
+    std::string again;
+    EXPECT_FALSE(platform.OpenGraphics(again));
+    EXPECT_EQ(again, reason);
+    EXPECT_FALSE(platform.Audio().open);
+    platform.StartTone(440);
+    platform.StopTone();
+    EXPECT_FALSE(platform.KeyPressed());
+    return 7;
+  });
+  EXPECT_EQ(status, 7);
+  platform.Shutdown();
+  platform.Shutdown();
+}
+
+TEST_F(SdlPlatformWithoutDisplayTest, TheWindowOpensOnlyWhileThePlatformRunsTheGame) {
+  SdlPlatform platform;
   std::string reason;
   EXPECT_FALSE(platform.OpenGraphics(reason));
-  EXPECT_NE(reason.find("no-such-driver"), std::string::npos) << reason;
-  // Nothing was left half-open: a second try fails alike, and so does the speaker.
-  std::string again;
-  EXPECT_FALSE(platform.OpenGraphics(again));
-  EXPECT_EQ(again, reason);
-  EXPECT_FALSE(platform.SpeakerStats().open);
-  platform.StartTone(440);
-  platform.StopTone();
-  EXPECT_FALSE(platform.KeyPressed());
-  platform.Shutdown();
-  platform.Shutdown();
+  EXPECT_NE(reason.find("runs the game"), std::string::npos) << reason;
+}
+
+TEST_F(SdlPlatformWithoutDisplayTest, RunGivesTheCodeTheGameEndedWith) {
+  SdlPlatform platform;
+  EXPECT_EQ(platform.Run([]() -> int { EndProgram(3); }), 3);
+  EXPECT_EQ(platform.Run([]() -> int { throw std::runtime_error("lost"); }), 1);
+  EXPECT_EQ(platform.Run([] { return 0; }), 0);
+}
+
+// A stop signal ends the game's wait at once, through its own way out with
+// status 0, as closing the window does. SIGHUP and SIGTERM would otherwise
+// end the whole test; a wait they did not end would take a minute.
+TEST_F(SdlPlatformWithoutDisplayTest, AStopSignalEndsTheGamesWaitsWithStatusZero) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    SdlPlatform platform;
+    bool waited = false;
+    const int status = platform.Run([&platform, &waited, signal] {
+      kill(getpid(), signal);
+      platform.Delay(60000);
+      waited = true;
+      return 5;
+    });
+    EXPECT_EQ(status, 0) << signal;
+    EXPECT_FALSE(waited) << signal;
+    platform.Shutdown();
+  }
 }
 
 TEST_F(SdlPlatformWithoutDisplayTest, AWindowThatNeverOpenedChangesNoSetting) {

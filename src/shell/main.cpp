@@ -1,7 +1,8 @@
 // The game's entry: the command line and the remembered host settings, the
-// desktop platform, then the game until it ends. Every way out goes through
-// Shutdown, so the window and the audio close cleanly; what the player chose
-// for the window and the volume is saved after that.
+// desktop platform, then the game until it ends. The window keeps this
+// thread and the game runs on one of its own; every way out goes through
+// Shutdown, so the window and the audio close cleanly, and what the player
+// chose for the window and the volume is saved after that.
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -9,12 +10,18 @@
 
 #include "device/host/host_options.h"
 #include "device/host/host_settings.h"
+#include "device/host/process_guard.h"
 #include "device/platform.h"
 #include "device/sdl/sdl_platform.h"
+#include "icon/window_icon.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  // The command line first, so help, the version and a mistake never open a window.
+  // Before anything opens a file or a connection.
+  haybop::OpenStandardStreams();
+  haybop::IgnoreBrokenPipes();
+
+  // The command line next, so help, the version and a mistake never open a window.
   const haybop::HostCommand command = haybop::ParseHostOptions(argc, argv, HAYBOP_VERSION);
   if (command.answer) {
     const bool toError = command.answer->stream == haybop::HostAnswer::Stream::kStandardError;
@@ -31,17 +38,20 @@ int main(int argc, char** argv) {
   }
 
   haybop::SdlPlatform platform(haybop::ApplyHostOptions(command.options, remembered.settings));
+  platform.SetWindowIcon(haybop::WindowIconPixels(), haybop::WindowIconSize());
   haybop::InstallPlatform(&platform);
-  int status = 1;
-  try {
-    haybop::RunGame();
-  } catch (const haybop::ProgramExit& exit) {
-    status = exit.code;
-  } catch (const std::exception& error) {
-    std::cerr << "haybop: " << error.what() << std::endl;
-  } catch (...) {
-    std::cerr << "haybop: stopped by an unexpected error" << std::endl;
-  }
+  const int status = platform.Run([] {
+    try {
+      haybop::RunGame();
+    } catch (const haybop::ProgramExit& exit) {
+      return exit.code;
+    } catch (const std::exception& error) {
+      std::cerr << "haybop: " << error.what() << std::endl;
+    } catch (...) {
+      std::cerr << "haybop: stopped by an unexpected error" << std::endl;
+    }
+    return 1;
+  });
   platform.Shutdown();
   haybop::InstallPlatform(nullptr);
 

@@ -3,7 +3,7 @@
 # tests the xtool helper.
 #
 #   start_xvfb [WxH]          own X server on a free display, with xtool's
-#                             window manager; exports DISPLAY
+#                             window manager; exports DISPLAY, sets XVFB_PID
 #   start_game [S [ARG...]]   the game in its folder (it reads its artwork
 #                             from there) with ARGs, ended after S seconds,
 #                             sound to a file; sets GAME_PID
@@ -24,9 +24,13 @@
 #                             where the game's picture lies ("x,y,w,h")
 #   wait_screen WINDOW CHECK S
 #                             snaps until probe.py sees screen CHECK
+#   launch_lob WINDOW         a steep shot for Farmer Dan that stays in sight
+#                             for seconds, typed at his open prompt
 #   wait_flight WINDOW SPRITE S
 #                             a cow (CowEast or CowWest) seen flying on
-#                             across three snapshots; returns while it flies
+#                             across three snapshots; returns while it flies.
+#                             A snapshot named flight-before taken before the
+#                             launch's Return is the first to compare with.
 # The game keeps its settings in $XDG_CONFIG_HOME/haybop, here a folder of
 # the test's own ($SETTINGS_DIR, not made in advance), so a test never reads
 # or writes the settings of whoever runs it.
@@ -81,7 +85,8 @@ start_xvfb() {
   # Xvfb picks a free display itself and says which through the pipe.
   mkfifo "$E2E_TMP/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
+  XVFB_PID=$!
+  E2E_PIDS+=($XVFB_PID)
   read -r -t 15 display <"$E2E_TMP/display" || true
   [ -n "$display" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$display"
@@ -266,7 +271,7 @@ wait_screen() {
 wait_flight() {
   local window=$1 sprite=$2 seconds=$3 deadline=$((SECONDS + $3))
   local seen=0 last= report= why= word x y
-  snap "$window" flight-before
+  [ -f "$E2E_TMP/flight-before.ppm" ] || snap "$window" flight-before
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for a flight"
     snap "$window" flight-after
@@ -292,4 +297,35 @@ wait_flight() {
     mv "$E2E_TMP/flight-after.ppm" "$E2E_TMP/flight-before.ppm"
   done
   fail "no cow in flight within $seconds s (last look: ${why:-none})"
+}
+
+# Types a shot into Farmer Dan's open prompt (the dan-prompt screen, whose
+# snapshot it reads), waiting for each field, and snaps the field just before
+# the Return that launches. The shot is a lob that stays in sight for seconds
+# whatever the landscape and the wind (probe.py lob), so its flight lasts
+# over several snapshots even on a busy machine, and comes down in the hills.
+launch_lob() {
+  local window=$1 angle speed
+  read -r angle speed < <(python3 "$PROBE" lob "$E2E_TMP/dan-prompt.ppm" "$PICTURE" "$ART_DIR") ||
+    fail "no lob for this landscape"
+  echo "lob: angle $angle, speed $speed"
+  launch_shot "$window" "$angle" "$speed"
+}
+
+# Types a shot of angle $2 and speed $3 into Farmer Dan's open prompt (the
+# dan-prompt screen), waiting for each field, and snaps the field just
+# before the Return that launches, so a short flight cannot slip by.
+launch_shot() {
+  local window=$1
+  press $(digits "$2") Return
+  wait_screen "$window" dan-speed 10
+  press $(digits "$3")
+  snap "$window" flight-before
+  press Return
+}
+
+# The digits of a number as keys for press: 90 gives "9 0".
+digits() {
+  local number=$1 i
+  for ((i = 0; i < ${#number}; i++)); do printf '%s ' "${number:i:1}"; done
 }

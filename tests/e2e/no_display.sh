@@ -2,9 +2,18 @@
 # Without any display the game cannot open its graphics: it says so on
 # standard error, framed by empty lines, with the reason on the line after,
 # writes nothing to standard output, and ends with status 1.
+# Usage: no_display.sh [--empty-driver] <haybop binary>
+#   --empty-driver  SDL_VIDEODRIVER set but empty, which is no choice of
+#                   driver: the same as unset, not SDL's invisible one
+empty=
+if [ "${1:-}" = --empty-driver ]; then
+  empty=yes
+  shift
+fi
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+[ -n "$empty" ] && export SDL_VIDEODRIVER=
 export SDL_AUDIODRIVER=dummy
 
 status=0

@@ -103,6 +103,7 @@ class Recorder : public haybop::Platform {
   }
 
   std::uint64_t UnplannedSlips() const { return unplanned_; }
+  std::uint64_t Slips() const { return slips_; }
 
   bool Write(const char* path) {
     intent_.Close(NowUs());
@@ -118,7 +119,7 @@ class Recorder : public haybop::Platform {
  private:
   void NoteSlips() {
     if (sdl_ == nullptr) return;
-    const std::uint64_t slips = sdl_->SpeakerStats().slips;
+    const std::uint64_t slips = sdl_->Slips();
     if (slips != slips_) {
       intent_.FellBehind();
       if (!planned_) unplanned_ += slips - slips_;
@@ -213,53 +214,61 @@ int main(int argc, char** argv) {
   if (!known || (before != "calm" && before != "stall" && before != "slow")) return Usage();
 
   haybop::SdlPlatform platform;
+  haybop::SpeakerMeter meter;
+  platform.MeasureSpeaker(&meter);
   Recorder recorder(dry ? nullptr : &platform);
   haybop::InstallPlatform(&recorder);
-  std::string reason;
-  if (!recorder.OpenGraphics(reason)) {
-    std::fprintf(stderr, "speaker_probe: %s\n", reason.c_str());
-    return 1;
-  }
-  haybop::SoundOn = true;  // as the options menu leaves it
-  haybop::Delay(500);      // the device settles
-  if (before == "stall") {
-    Flight(recorder, 300, 0);
-    recorder.Busy(200000);
-  } else if (before == "slow") {
-    Flight(recorder, 700, 4000);
-  }
-  if (effect == "title") {
-    for (int letter = 0; letter < 6; ++letter) {
-      recorder.MayRunLong();  // the game draws a letter and may show it
-      haybop::TitleFanfare();
+  const auto probe = [&]() -> int {
+    std::string reason;
+    if (!recorder.OpenGraphics(reason)) {
+      std::fprintf(stderr, "speaker_probe: %s\n", reason.c_str());
+      return 1;
     }
-  } else if (effect == "sweep" || effect == "loser") {
-    BarnHit(effect == "loser");
-  } else if (effect == "beeps") {
-    Beeps();
-  } else {
-    Volumes(dry ? nullptr : &platform);
-  }
-  haybop::Delay(300);
-  // Everything out before the device closes, however far the sound lags.
-  if (!dry) haybop::Delay(static_cast<unsigned>(platform.SpeakerStats().maxLatencyUs / 1000 + 100));
-  if (expect != nullptr && !recorder.Write(expect)) {
-    std::perror(expect);
-    return 1;
-  }
-  if (dry) return 0;
-  const haybop::SdlPlatform::SpeakerReport report = platform.SpeakerStats();
+    haybop::SoundOn = true;  // as the options menu leaves it
+    haybop::Delay(500);      // the device settles
+    if (before == "stall") {
+      Flight(recorder, 300, 0);
+      recorder.Busy(200000);
+    } else if (before == "slow") {
+      Flight(recorder, 700, 4000);
+    }
+    if (effect == "title") {
+      for (int letter = 0; letter < 6; ++letter) {
+        recorder.MayRunLong();  // the game draws a letter and may show it
+        haybop::TitleFanfare();
+      }
+    } else if (effect == "sweep" || effect == "loser") {
+      BarnHit(effect == "loser");
+    } else if (effect == "beeps") {
+      Beeps();
+    } else {
+      Volumes(dry ? nullptr : &platform);
+    }
+    haybop::Delay(300);
+    // Everything out before the device closes, however far the sound lags.
+    if (!dry) haybop::Delay(static_cast<unsigned>(meter.Read().maxLatencyUs / 1000 + 100));
+    if (expect != nullptr && !recorder.Write(expect)) {
+      std::perror(expect);
+      return 1;
+    }
+    return 0;
+  };
+  // The real platform plays from a thread of its own, the window on this one.
+  const int status = dry ? probe() : platform.Run(probe);
+  if (status != 0 || dry) return status;
+  const haybop::SdlPlatform::AudioFormat audio = platform.Audio();
+  const haybop::SpeakerMeter::Report report = meter.Read();
   std::printf(
       "audio %s rate %d buffer %d changes %llu late %llu slips %llu (%llu unplanned) latency "
       "mean %.2f ms max %.2f ms\n",
-      report.open ? "open" : "closed", report.sampleRate, report.bufferSamples,
+      audio.open ? "open" : "closed", audio.sampleRate, audio.bufferSamples,
       static_cast<unsigned long long>(report.changes),
       static_cast<unsigned long long>(report.lateChanges),
-      static_cast<unsigned long long>(report.slips),
+      static_cast<unsigned long long>(recorder.Slips()),
       static_cast<unsigned long long>(recorder.UnplannedSlips()),
       static_cast<double>(report.meanLatencyUs) / 1000,
       static_cast<double>(report.maxLatencyUs) / 1000);
   platform.Shutdown();
   haybop::InstallPlatform(nullptr);
-  return report.open ? 0 : 1;
+  return audio.open ? 0 : 1;
 }

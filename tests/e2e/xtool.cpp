@@ -9,10 +9,20 @@
 //          content X0 Y0 X1 Y1   (bounding box of non-black pixels, or "content none")
 //          color RRGGBB N        (pixels of exactly that colour, for each one asked)
 //   xtool close WINDOW            what a title bar's close button does
+//   xtool damage WINDOW SECONDS   prints "ready", then "damage NS" (the wall
+//                                 clock in nanoseconds) each time the server
+//                                 says something was drawn into the window,
+//                                 for SECONDS (needs the DAMAGE extension)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef HAYBOP_XDAMAGE
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <time.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +261,46 @@ int Close(Window w) {
   return 0;
 }
 
+#ifdef HAYBOP_XDAMAGE
+long long WallNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Every drawing into the window, as the server reports it, with the time it
+// came: each showing of the game's picture is one short burst of these.
+int WatchDrawing(Window w, double seconds) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return 1;
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(d, &eventBase, &errorBase)) {
+    std::fprintf(stderr, "xtool: no DAMAGE extension\n");
+    return 1;
+  }
+  const ::Damage damage = XDamageCreate(d, w, XDamageReportRawRectangles);
+  XSync(d, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const long long end = WallNs() + static_cast<long long>(seconds * 1e9);
+  pollfd connection{ConnectionNumber(d), POLLIN, 0};
+  while (WallNs() < end) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == eventBase + XDamageNotify) {
+        std::printf("damage %lld\n", WallNs());
+        std::fflush(stdout);  // the watch is ended by a signal
+      }
+    }
+    poll(&connection, 1, static_cast<int>(std::max(1LL, (end - WallNs()) / 1000000)));
+  }
+  XDamageDestroy(d, damage);
+  XCloseDisplay(d);
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +313,12 @@ int main(int argc, char** argv) {
   }
   if (command == "close" && argc == 3)
     return Close(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
-  std::fprintf(stderr, "usage: xtool wm | shot WINDOW FILE.ppm [RRGGBB ...] | close WINDOW\n");
+#ifdef HAYBOP_XDAMAGE
+  if (command == "damage" && argc == 4)
+    return WatchDrawing(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]));
+#endif
+  std::fprintf(stderr,
+               "usage: xtool wm | shot WINDOW FILE.ppm [RRGGBB ...] | close WINDOW"
+               " | damage WINDOW SECONDS\n");
   return 2;
 }

@@ -58,19 +58,27 @@ __attribute__((target("ssse3"))) void ConvertShuffled(
 
 }  // namespace
 
-std::array<std::uint32_t, kColorCount> PaletteArgb(const Screen& screen) {
+std::array<std::uint32_t, kColorCount> PaletteArgb(const EgaPalette& palette) {
   std::array<std::uint32_t, kColorCount> argb{};
   for (std::size_t i = 0; i < argb.size(); ++i) {
-    const Rgb rgb = EgaToRgb(screen.palette[i]);
+    const Rgb rgb = EgaToRgb(palette[i]);
     argb[i] = 0xFF000000U | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
   }
   return argb;
 }
 
+std::array<std::uint32_t, kColorCount> PaletteArgb(const Screen& screen) {
+  return PaletteArgb(screen.palette);
+}
+
 void PageToArgb(const Screen& screen, int page, std::span<std::uint32_t> out) {
   if (page < 0 || page >= kPageCount) return;
-  const std::array<std::uint32_t, kColorCount> colors = PaletteArgb(screen);
-  const std::uint8_t* source = screen.pages[static_cast<std::size_t>(page)].data();
+  PageToArgb(screen.pages[static_cast<std::size_t>(page)], screen.palette, out);
+}
+
+void PageToArgb(const Page& page, const EgaPalette& palette, std::span<std::uint32_t> out) {
+  const std::array<std::uint32_t, kColorCount> colors = PaletteArgb(palette);
+  const std::uint8_t* source = page.data();
   const std::size_t count = std::min(out.size(), static_cast<std::size_t>(kPageBytes));
 #ifdef HAYBOP_SHUFFLE_PRESENT
   static const bool shuffle = __builtin_cpu_supports("ssse3");

@@ -9,10 +9,16 @@
 
 namespace haybop {
 
-// 0xAARRGGBB for each of the 16 colour indices, from the screen's palette.
+using EgaPalette = std::array<std::uint8_t, kColorCount>;
+
+// 0xAARRGGBB for each of the 16 colour indices, from a palette of EGA values.
+std::array<std::uint32_t, kColorCount> PaletteArgb(const EgaPalette& palette);
 std::array<std::uint32_t, kColorCount> PaletteArgb(const Screen& screen);
 
-// Page p as kPageBytes pixels of 0xAARRGGBB (out must hold kPageBytes).
+// A page through a palette as kPageBytes pixels of 0xAARRGGBB (out must hold
+// kPageBytes; fewer are written to a shorter one).
+void PageToArgb(const Page& page, const EgaPalette& palette, std::span<std::uint32_t> out);
+// Page p of the screen, through its palette.
 void PageToArgb(const Screen& screen, int page, std::span<std::uint32_t> out);
 
 }  // namespace haybop

@@ -1,26 +1,45 @@
 // The game on a desktop, through SDL2: page 0 in a window at 4:3, keys as PC
 // key codes, the speaker as a band-limited square wave, Delay on one
 // timeline, and the text console drawn in the same window. SDL stays inside
-// the .cpp, so the game's entry needs none of its headers.
+// the .cpp files, so the game's entry needs none of its headers.
+//
+// Two threads: Run keeps the calling thread for SDL's video (the window, its
+// events and every showing of the picture) and runs the game on a thread of
+// its own, so showing the picture never makes the game late. The game
+// itself stays on its one thread; the platform's calls below are the game's,
+// but for Run, Shutdown, the volume, CurrentSettings, MeasureSpeaker and
+// Audio.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "device/host/host_settings.h"
+#include "device/host/speaker_meter.h"
 #include "device/platform.h"
 
 namespace haybop {
 
 class SdlPlatform : public Platform {
  public:
-  // Starts full screen or in a window as the settings say; a window takes
-  // their size when they have one, and otherwise a size to fit the desktop.
+  // Starts full screen or in a window as the settings say (a window takes
+  // their size when they have one, else a size to fit the desktop), at
+  // their volume.
   explicit SdlPlatform(const HostSettings& settings = HostSettings{});
   ~SdlPlatform() override;
 
+  // Runs game on a thread of its own while this thread serves the window,
+  // until game returns; returns what it returned (the code of a ProgramExit
+  // that game let through). From then until Shutdown, SIGINT, SIGTERM and
+  // SIGHUP end the game's waits as closing the window does. Call it on the
+  // program's main thread, once at a time, before any other thread starts.
+  int Run(const std::function<int()>& game);
+
+  // Opens the window; only while Run runs.
   bool OpenGraphics(std::string& reason) override;
   void CloseGraphics() override;
   bool KeyPressed() override;
@@ -33,36 +52,47 @@ class SdlPlatform : public Platform {
   void ClrScr() override;
   void TextColor(int color) override;
   void WriteLine(std::string_view text) override;
-  // Closes the audio and the window and leaves SDL; safe to call twice.
+  // Closes the audio and the window and leaves SDL, and gives the stop
+  // signals back; safe to call twice. On the thread that called Run, after
+  // it returned.
   void Shutdown() override;
 
-  // The speaker's volume, 0 to 100 per cent in steps of 10 (default 60),
-  // and a mute that keeps it; from any thread, gliding, never clicking.
+  // The desktop's picture for the window, size x size pixels of 0xAARRGGBB;
+  // copied, and given to the window when it opens. Before Run.
+  void SetWindowIcon(std::span<const std::uint32_t> pixels, int size);
+
+  // The speaker's volume, 0 to 100 per cent (default 60), and a mute that
+  // keeps it; from any thread, gliding, never clicking. The volume keys in
+  // the window step it by 10.
   void SetVolume(int percent);
   void SetMuted(bool muted);
   int Volume() const;
   bool Muted() const;
 
-  // How the speaker has done so far, for measuring: the time from a tone
-  // change on the game's clock to its first sample going out, how often
-  // the game fell behind (the timeline slipped), and how many changes
-  // found their sample already played.
-  struct SpeakerReport {
+  // The settings as they stand: full screen or a window as the player left
+  // it, the window's last size (0 x 0 if no window was ever shown or
+  // given), and the volume. Right after Shutdown too, which notes them.
+  HostSettings CurrentSettings() const;
+
+  // For measuring: how often the game's timeline has slipped (it fell
+  // behind); on the game's thread.
+  std::uint64_t Slips() const;
+  // For measuring: meter (kept by the caller) counts every tone change the
+  // speaker places from the next OpenGraphics on.
+  void MeasureSpeaker(SpeakerMeter* meter);
+  struct AudioFormat {
     bool open = false;
     int sampleRate = 0;
     int bufferSamples = 0;
-    std::uint64_t changes = 0;
-    std::uint64_t lateChanges = 0;
-    std::uint64_t slips = 0;
-    std::int64_t meanLatencyUs = 0;
-    std::int64_t maxLatencyUs = 0;
   };
-  SpeakerReport SpeakerStats() const;
-
-  // The settings as they stand: full screen or a window as the player left
-  // it, the window's last size (0 x 0 if no window was ever shown or given),
-  // and the volume. Still right after Shutdown, which notes them first.
-  HostSettings CurrentSettings() const;
+  AudioFormat Audio() const;
+  // What showing the picture has cost so far, from any thread.
+  struct PresentReport {
+    std::uint64_t presents = 0;
+    std::int64_t totalUs = 0;
+    std::int64_t longestUs = 0;
+  };
+  PresentReport Presenting() const;
 
  private:
   struct Impl;

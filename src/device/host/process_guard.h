@@ -1,0 +1,42 @@
+// What the process needs of its surroundings before it opens anything, and
+// how it takes the signals that ask it to stop. POSIX, no SDL.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace haybop {
+
+// Descriptors 0, 1 and 2 open, on /dev/null where they were closed: else
+// the next file or connection opened takes the lowest free number, and a
+// message meant for standard error lands in it (in the X server's stream,
+// say). Call it first thing, before anything opens a file.
+void OpenStandardStreams();
+
+// Writing to a pipe whose reader has gone is a failed write, not a death by
+// SIGPIPE; the game does not mind where its output goes.
+void IgnoreBrokenPipes();
+
+// SIGINT, SIGTERM and SIGHUP are blocked in the thread that makes this (and
+// so in every thread it starts later) and taken by a thread of their own,
+// which calls stop for each. Make it before any other thread; destroying it
+// ends that thread and unblocks the signals again.
+class StopSignals {
+ public:
+  explicit StopSignals(std::function<void(int)> stop);
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  std::function<void(int)> stop_;
+  sigset_t signals_{};
+  sigset_t previous_{};
+  std::atomic<bool> ending_{false};
+  std::thread watcher_;
+};
+
+}  // namespace haybop

@@ -1,0 +1,66 @@
+// The game's window: SDL's video on a real display, one window with its
+// renderer, and a picture of ARGB pixels shown in it at 4:3, scaled crisply
+// and letterboxed. Opens full screen (desktop-sized) or in a window, as the
+// host's settings say; Alt+Enter switches, back to the window's last size.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "device/host/host_settings.h"
+
+namespace haybop {
+
+class Window {
+ public:
+  // Full screen or not, and a window's size (0 x 0: one to fit the desktop).
+  explicit Window(const HostSettings& start);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Starts SDL's video and opens the window; on failure says why in reason
+  // and leaves nothing open.
+  bool Open(std::string& reason);
+  // Closes the window and SDL's video, noting its state first; safe to call twice.
+  void Close();
+  // Full screen or not and the window's last size, as the player left them.
+  void NoteState(HostSettings& settings) const;
+  bool IsOpen() const { return window_ != nullptr; }
+
+  // One display refresh.
+  std::int64_t RefreshUs() const { return refreshUs_; }
+  void ToggleFullscreen();
+  // The renderer lost its textures; they are made again at the next Show.
+  void DropTextures();
+  // width x height pixels of 0xAARRGGBB, fitted to the window, then presented.
+  void Show(std::span<const std::uint32_t> pixels, int width, int height);
+  // The desktop's picture for the window: size x size pixels of 0xAARRGGBB.
+  void SetIcon(std::span<const std::uint32_t> pixels, int size);
+  // Shows text as the window's title until untilUs, then the title again.
+  void FlashTitle(const std::string& text, std::int64_t untilUs);
+  void RestoreTitleIfDue(std::int64_t nowUs);
+
+ private:
+  bool EnsureTextures(int width, int height, int stageWidth, int stageHeight);
+  // Reads full screen and the window's size off SDL, while it is open.
+  void ReadState();
+
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* source_ = nullptr;  // the picture at its own size
+  SDL_Texture* stage_ = nullptr;   // the picture at a whole multiple of it
+  int stageWidth_ = 0, stageHeight_ = 0;
+  bool targets_ = false;
+  std::int64_t refreshUs_ = 16667;
+  bool fullscreen_;
+  bool sized_;                                      // the window's size was given or has been seen
+  int windowedWidth_ = 960, windowedHeight_ = 720;  // the size Alt+Enter gives
+  std::int64_t titleUntilUs_ = -1;                  // a flashed title shows until then
+};
+
+}  // namespace haybop

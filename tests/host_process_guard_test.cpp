@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+
+#include "device/host/process_guard.h"
+
+namespace haybop {
+namespace {
+
+// Runs body in a child process and gives its wait status: what a process
+// does to its own descriptors and signals stays out of the test runner.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+bool IsDevNull(int fd) {
+  struct stat opened {};
+  struct stat null {};
+  return fstat(fd, &opened) == 0 && stat("/dev/null", &null) == 0 &&
+         opened.st_rdev == null.st_rdev && S_ISCHR(opened.st_mode);
+}
+
+TEST(ProcessGuardTest, ClosedStandardStreamsAreOpenedOnDevNull) {
+  for (const int closed : {0, 1, 2}) {
+    const int status = InChild([closed] {
+      close(closed);
+      OpenStandardStreams();
+      if (fcntl(closed, F_GETFD) == -1) return 10;
+      if (!IsDevNull(closed)) return 11;
+      // The next file opened no longer takes the stream's place.
+      const int next = open("/dev/null", O_RDONLY);
+      return next > 2 ? 0 : 12;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "descriptor " << closed;
+  }
+}
+
+TEST(ProcessGuardTest, AllThreeClosedAreOpenedEachInItsPlace) {
+  const int status = InChild([] {
+    close(0);
+    close(1);
+    close(2);
+    OpenStandardStreams();
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (!IsDevNull(fd)) return 20 + fd;
+    }
+    if ((fcntl(0, F_GETFL) & O_ACCMODE) != O_RDONLY) return 30;
+    if ((fcntl(2, F_GETFL) & O_ACCMODE) != O_WRONLY) return 31;
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ProcessGuardTest, OpenStreamsAreLeftAlone) {
+  const int status = InChild([] {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return 40;
+    dup2(pipeFds[1], 1);
+    OpenStandardStreams();
+    if (IsDevNull(1)) return 41;
+    return write(1, "x", 1) == 1 ? 0 : 42;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+int WriteToAPipeNobodyReads() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return 50;
+  close(pipeFds[0]);
+  const ssize_t written = write(pipeFds[1], "lost\n", 5);
+  return written == -1 && errno == EPIPE ? 0 : 51;
+}
+
+TEST(ProcessGuardTest, AReaderGoneIsAFailedWriteNotADeath) {
+  // Without the guard the write kills the process, as it would the game.
+  const int unguarded = InChild([] { return WriteToAPipeNobodyReads(); });
+  EXPECT_TRUE(WIFSIGNALED(unguarded) && WTERMSIG(unguarded) == SIGPIPE);
+  const int guarded = InChild([] {
+    IgnoreBrokenPipes();
+    return WriteToAPipeNobodyReads();
+  });
+  ASSERT_TRUE(WIFEXITED(guarded));
+  EXPECT_EQ(WEXITSTATUS(guarded), 0);
+}
+
+bool Blocked(int signal) {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, signal) == 1;
+}
+
+TEST(ProcessGuardTest, StopSignalsComeToTheirHandlerAndAreGivenBackAfter) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    std::mutex mutex;
+    std::condition_variable came;
+    int received = 0;
+    {
+      const StopSignals signals([&](int s) {
+        const std::lock_guard lock(mutex);
+        received = s;
+        came.notify_all();
+      });
+      EXPECT_TRUE(Blocked(signal));
+      kill(getpid(), signal);
+      std::unique_lock lock(mutex);
+      came.wait(lock, [&] { return received != 0; });
+    }
+    EXPECT_EQ(received, signal);
+    EXPECT_FALSE(Blocked(signal));
+  }
+}
+
+TEST(ProcessGuardTest, ThreadsStartedAfterwardsLeaveTheSignalsToTheirHandler) {
+  std::atomic<int> received{0};
+  const StopSignals signals([&](int s) { received = s; });
+  bool blockedThere = false;
+  std::thread later([&] { blockedThere = Blocked(SIGTERM) && Blocked(SIGHUP); });
+  later.join();
+  EXPECT_TRUE(blockedThere);
+}
+
+}  // namespace
+}  // namespace haybop
