@@ -27,12 +27,12 @@ wait_screen "$window" menu 10
 # Up from the first line wraps round to Begin.
 press Up Return
 wait_screen "$window" dan-prompt 10
-press 4 5 Return
-wait_screen "$window" dan-speed 10
-press 1 0 0 Return
-wait_flight "$window" CowEast 15
-# Farmer Stan's box opens once the cow has come down; from Farmer Dan's
-# barn at that speed it always lands in the hills and leaves a crater.
+# A lob that stays in sight for seconds: a 45-degree shot into a near hill
+# is over between two snapshots of a busy machine.
+launch_lob "$window"
+wait_flight "$window" CowEast 20
+# Farmer Stan's box opens once the cow has come down; the lob always
+# comes down in the hills and leaves a crater.
 wait_screen "$window" stan-prompt 60
 python3 "$PROBE" crater "$E2E_TMP/dan-speed.ppm" "$E2E_TMP/stan-prompt.ppm" "$PICTURE" "$ART_DIR" ||
   fail "the cow left no crater"

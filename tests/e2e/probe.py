@@ -16,6 +16,12 @@
       prompt boxes) are left out, so typing and the box going away are no
       change; a flying cow is one seen at a new place in snapshot after
       snapshot.
+  probe.py lob <shot.ppm> <x,y,w,h> <art dir>
+      Print "ANGLE SPEED": a shot for Farmer Dan that stays in sight (its
+      top at least 25 rows below the screen's top edge, and at most 120
+      rows above the launch), in the air for seconds, and comes down some
+      100 columns beyond its start, clear of his barn whatever the wind.
+      Found from where his barn stands on the screenshot.
   probe.py fanfare <recording> <f32|s16> <rate>
       Exit 0 when the first two tones of the recording are the title
       fanfare's opening 380 Hz and 280 Hz beeps.
@@ -24,6 +30,7 @@ Each game pixel is read at its centre in the picture, so any crisp scaling
 passes; colours are compared with a tolerance.
 """
 
+import math
 import struct
 import sys
 
@@ -374,6 +381,46 @@ CHECKS = {
 }
 
 
+def dan_ground(shot):
+    """The row of Farmer Dan's ground line, from where his barn stands."""
+    # On high ground his portrait and the open prompt box hide the top of
+    # the barn, and on the lowest ground its foot is below the screen, so
+    # only what is in sight counts, and only where most of the barn is.
+    def hidden(x, y):
+        return y > MAX_Y or (2 <= x <= 51 and 2 <= y <= 51) or (2 <= x <= 121 and 45 <= y <= 69)
+
+    x1, y1, x2, y2 = SPRITES["BarnDan"]
+    sheet = shot.sheet()
+    best, ground = 0.0, None
+    for top in range(0, MAX_Y - 44 + 1):
+        hits = total = 0
+        for sy in range(y1, y2 + 1):
+            for sx in range(x1, x2 + 1):
+                gx, gy = sx - x1, top + sy - y1
+                if not hidden(gx, gy):
+                    total += 1
+                    hits += shot.near(gx, gy, sheet[sy][sx])
+        share = hits / total if total >= 400 else 0.0
+        if share > best:
+            best, ground = share, top + 44
+    expect(best >= 0.9, f"Farmer Dan's barn not found (best match {best:.0%})")
+    return ground
+
+
+def print_lob(shot):
+    # The launch point lies 50 rows above the ground line. With a rise of R
+    # rows the cow climbs at v_y = sqrt(40 R) and is back at the launch
+    # height after v_y / 10; to have gone 100 columns then it moves sideways
+    # at 0.5 v_x with v_x = 20 * 100 / v_y.
+    launch_y = dan_ground(shot) - 50
+    rise = min(120, max(10, launch_y - 25))
+    up = math.sqrt(40 * rise)
+    across = 20 * 100 / up
+    angle = round(math.degrees(math.atan2(up, across)))
+    speed = round(math.hypot(up, across))
+    print(f"{angle} {speed}")
+
+
 def read_samples(path, fmt):
     with open(path, "rb") as f:
         data = f.read()
@@ -447,6 +494,8 @@ def main(argv):
             check_crater(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]))
         elif len(argv) == 7 and argv[1] == "cow" and argv[6] in ("CowEast", "CowWest"):
             find_cow(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]), argv[6])
+        elif len(argv) == 5 and argv[1] == "lob":
+            print_lob(Shot(argv[2], argv[3], argv[4]))
         elif len(argv) == 5 and argv[1] == "fanfare":
             check_fanfare(argv[2], argv[3], argv[4])
         else:

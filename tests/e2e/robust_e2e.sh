@@ -37,12 +37,10 @@ press space
 wait_still "$window" "the options menu" 10
 press Up Return
 wait_screen "$window" dan-prompt 10
-press 4 5 Return
-wait_screen "$window" dan-speed 10
-press 1 0 0 Return
-
-# The flight at 45 degrees and speed 100 takes about two seconds.
-wait_flight "$window" CowEast 15
+# A lob that stays in sight for seconds: a 45-degree shot into a near hill
+# is over between two snapshots of a busy machine.
+launch_lob "$window"
+wait_flight "$window" CowEast 20
 
 case $mode in
   close_in_flight)
