@@ -3,6 +3,8 @@
 # starts in a window, not full screen; after F10 the settings file says so,
 # with that window's size; the next start without options takes a
 # remembered size, and a run that changes nothing leaves the file as it was.
+# On the way the volume keys show their level in the window's title for a
+# moment, the game never sees them, and the level is remembered too.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb 1280x720
@@ -24,6 +26,17 @@ wait_for_picture() {
   fail "no whole picture in a $w x $h window: $problem"
 }
 
+# Waits until the window's title reads $1.
+wait_for_title() {
+  local want=$1 deadline=$((SECONDS + ${2:-5})) name=
+  while [ $SECONDS -lt $deadline ]; do
+    name=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    [ "$name" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "the window's title is \"$name\", not \"$want\""
+}
+
 start_game 90 --window
 window=$(wait_for_window Haybop 20)
 wait_still "$window" "the title"
@@ -33,6 +46,17 @@ snap "$window" title
 check_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
 size="${SNAP_WIDTH}x${SNAP_HEIGHT}"
 [ ! -e "$settings" ] || fail "the settings were written before the game ended"
+
+press ctrl+minus
+wait_for_title "Haybop - volume 50%"
+press ctrl+0
+wait_for_title "Haybop - muted"
+press ctrl+0
+wait_for_title "Haybop - volume 50%"
+wait_for_title Haybop 5
+snap "$window" after-volume
+cmp -s "$E2E_TMP/title.ppm" "$E2E_TMP/after-volume.ppm" ||
+  fail "the game saw the volume keys: the title screen went on"
 
 press F10
 deadline=$((SECONDS + 20))
@@ -44,7 +68,7 @@ press space
 wait_for_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the exit notice"
 [ -f "$settings" ] || fail "no settings file in $SETTINGS_DIR after the game"
-expected=$(printf 'fullscreen = no\nwindow = %s\nvolume = 60\nmuted = no' "$size")
+expected=$(printf 'fullscreen = no\nwindow = %s\nvolume = 50\nmuted = no' "$size")
 [ "$(grep -v '^#' "$settings")" = "$expected" ] ||
   fail "the settings file says: $(cat "$settings"), not: $expected"
 [ "$(ls -A "$SETTINGS_DIR")" = settings.conf ] || fail "left in $SETTINGS_DIR: $(ls -A "$SETTINGS_DIR")"
