@@ -17,17 +17,21 @@ TEST(SpeakerMeterTest, NothingCountedReadsAsZero) {
   EXPECT_EQ(report.changes, 0U);
   EXPECT_EQ(report.meanLatencyUs, 0);
   EXPECT_EQ(report.maxLatencyUs, 0);
+  EXPECT_EQ(report.lateChanges, 0U);
 }
 
-TEST(SpeakerMeterTest, KeepsTheMeanAndTheLongestLatency) {
+TEST(SpeakerMeterTest, KeepsTheMeanTheLongestLatencyAndTheLateChanges) {
   SpeakerMeter meter;
-  meter.Count(Placed(1000, 8000));    // 7 ms
-  meter.Count(Placed(20000, 29500));  // 9.5 ms
+  meter.Count(Placed(1000, 8000));                 // 7 ms
+  Speaker::Placement late = Placed(20000, 29500);  // 9.5 ms, its sample gone
+  late.late = true;
+  meter.Count(late);
   meter.Count(Placed(40000, 47500));  // 7.5 ms
   const SpeakerMeter::Report report = meter.Read();
   EXPECT_EQ(report.changes, 3U);
   EXPECT_EQ(report.meanLatencyUs, 8000);
   EXPECT_EQ(report.maxLatencyUs, 9500);
+  EXPECT_EQ(report.lateChanges, 1U);
 }
 
 TEST(SpeakerMeterTest, CountsFromTheAudioThreadWhileTheGameReads) {
