@@ -271,11 +271,15 @@ def check_crater(before, after):
     ]
     # A ground blast cuts an ellipse 31 by 23 pixels across; on a sharp peak
     # most of it is in the sky already, but its lower rim bites into the
-    # hill. Nothing else turns hills into sky between two turns.
+    # hill. The cow's last frames are wiped with sky too, box and all, so a
+    # cow coming down beside a slope shaves the hill next to its crater by
+    # up to a cow's size. Nothing else turns hills into sky between two turns.
+    cow_w = SPRITES["CowEast"][2] - SPRITES["CowEast"][0] + 1
+    cow_h = SPRITES["CowEast"][3] - SPRITES["CowEast"][1] + 1
     expect(len(blown) >= 10, f"only {len(blown)} pixels of hills turned to sky")
     xs = [x for x, _ in blown]
     ys = [y for _, y in blown]
-    expect(max(xs) - min(xs) <= 31 and max(ys) - min(ys) <= 23,
+    expect(max(xs) - min(xs) <= 31 + cow_w and max(ys) - min(ys) <= 23 + cow_h,
            f"hills turned to sky from ({min(xs)}, {min(ys)}) to ({max(xs)}, {max(ys)}), more than one crater")
     print(f"crater: {len(blown)} pixels of hills blown away around ({min(xs)}..{max(xs)}, {min(ys)}..{max(ys)})")
 
