@@ -29,7 +29,7 @@ xdotool key --delay 0 "${flood[@]}"
 # A moment for the buffer to make room for the key that matters.
 sleep 0.3
 press F10
-started=$SECONDS
+started=$(date +%s%N)
 deadline=$((SECONDS + 8))
 while [ $SECONDS -lt $deadline ]; do
   grep -q "Attn : Haybop" "$E2E_TMP/game.out" && break
@@ -38,7 +38,7 @@ while [ $SECONDS -lt $deadline ]; do
 done
 grep -q "Attn : Haybop" "$E2E_TMP/game.out" ||
   fail "F10 was not answered within 8 s of the flood"
-echo "F10 answered after about $((SECONDS - started)) s"
+echo "F10 answered $((($(date +%s%N) - started) / 1000000)) ms after it was pressed, 300 stray keys before it"
 press space
 wait_for_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
