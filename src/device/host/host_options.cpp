@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "device/host/quoted.h"
+
 namespace haybop {
 
 namespace {
@@ -17,22 +19,11 @@ constexpr std::string_view kUsage =
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
-    "Alt+Enter switches between full screen and a window while playing.\n"
+    "Alt+Enter switches between full screen and a window while playing;\n"
+    "Ctrl+Minus and Ctrl+Plus turn the volume down and up, Ctrl+0 mutes it.\n"
     "The window or full screen, the window's size and the volume are remembered\n"
     "in $XDG_CONFIG_HOME/haybop/settings.conf (~/.config/haybop/settings.conf\n"
     "without it); the options above win over what is remembered.\n";
-
-// An argument as a message shows it: printable, and not too long to read.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kMax = 40;
-  std::string quoted = "'";
-  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    quoted += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  if (text.size() > kMax) quoted += "...";
-  return quoted + "'";
-}
 
 HostCommand Answer(HostAnswer::Stream stream, std::string text, int status) {
   HostCommand command;
@@ -51,15 +42,15 @@ HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string
   bool mute = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg.size() < 2 || arg.front() != '-') return Mistake("unexpected argument " + Quote(arg));
+    if (arg.size() < 2 || arg.front() != '-') return Mistake("unexpected argument " + Quoted(arg));
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const bool takesValue = name == "--volume";
     const bool flag = name == "--window" || name == "--fullscreen" || name == "--mute" ||
                       name == "--help" || name == "--version";
-    if (!flag && !takesValue) return Mistake("unknown option " + Quote(name));
-    if (flag && hasValue) return Mistake("option " + Quote(name) + " takes no value");
+    if (!flag && !takesValue) return Mistake("unknown option " + Quoted(name));
+    if (flag && hasValue) return Mistake("option " + Quoted(name) + " takes no value");
     if (name == "--help")
       return Answer(HostAnswer::Stream::kStandardOutput, std::string(kUsage), 0);
     if (name == "--version") {
@@ -75,7 +66,7 @@ HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string
           hasValue ? arg.substr(equals + 1) : (i + 1 < args.size() ? args[++i] : "");
       if (value.empty()) return Mistake("option '--volume' needs a value from 0 to 100");
       const std::optional<int> volume = ParseVolume(value);
-      if (!volume) return Mistake("option '--volume' takes 0 to 100, not " + Quote(value));
+      if (!volume) return Mistake("option '--volume' takes 0 to 100, not " + Quoted(value));
       command.options.volume = volume;
     }
   }

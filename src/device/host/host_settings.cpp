@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "device/host/quoted.h"
+
 namespace haybop {
 
 namespace {
@@ -25,19 +27,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-// A piece of a file quoted in a message, so that a stray byte cannot upset
-// the terminal and a long line cannot flood it.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kMax = 40;
-  std::string quoted = "'";
-  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    quoted += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  if (text.size() > kMax) quoted += "...";
-  return quoted + "'";
 }
 
 std::optional<int> ParseWhole(std::string_view text, int low, int high) {
@@ -131,19 +120,19 @@ ParsedSettings ParseHostSettings(std::string_view text) {
     const std::size_t equals = line.find('=');
     const std::string_view name = Trim(line.substr(0, equals));
     if (equals == std::string_view::npos || name.empty()) {
-      return fail("expected 'key = value', not " + Quote(line));
+      return fail("expected 'key = value', not " + Quoted(line));
     }
     const std::string_view value = Trim(line.substr(equals + 1));
     int key = 0;
     while (key < kKeys && kNames[key] != name) ++key;
-    if (key == kKeys) return fail("unknown key " + Quote(name));
+    if (key == kKeys) return fail("unknown key " + Quoted(name));
     if (seen[key]) return fail(std::string(name) + " is given twice");
     seen[key] = true;
     switch (key) {
       case kFullscreen:
       case kMuted: {
         const std::optional<bool> yes = ParseYesNo(value);
-        if (!yes) return fail(std::string(name) + " must be yes or no, not " + Quote(value));
+        if (!yes) return fail(std::string(name) + " must be yes or no, not " + Quoted(value));
         (key == kFullscreen ? s.fullscreen : s.muted) = *yes;
         break;
       }
@@ -163,7 +152,7 @@ ParsedSettings ParseHostSettings(std::string_view text) {
                       std::to_string(HostSettings::kMinWindowWidth) + "x" +
                       std::to_string(HostSettings::kMinWindowHeight) + " to " +
                       std::to_string(HostSettings::kMaxWindowSide) + "x" +
-                      std::to_string(HostSettings::kMaxWindowSide) + ", not " + Quote(value));
+                      std::to_string(HostSettings::kMaxWindowSide) + ", not " + Quoted(value));
         }
         s.windowWidth = *width;
         s.windowHeight = *height;
@@ -172,7 +161,7 @@ ParsedSettings ParseHostSettings(std::string_view text) {
       case kVolume: {
         const std::optional<int> volume = ParseVolume(value);
         if (!volume)
-          return fail("volume must be a whole number from 0 to 100, not " + Quote(value));
+          return fail("volume must be a whole number from 0 to 100, not " + Quoted(value));
         s.volume = *volume;
         break;
       }
