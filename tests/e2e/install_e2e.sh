@@ -67,22 +67,8 @@ window=$(wait_for_window Haybop 20)
 
 # On the title the frame marks the picture's edge; the corner sprites and
 # the rest must match the installed artwork, which is the built-in copy.
-shown=
-deadline=$((SECONDS + 40))
-while [ $SECONDS -lt $deadline ]; do
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the installed game ended on the title"
-  snap "$window" title
-  if [ "$SNAP_CONTENT" != none ]; then
-    read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
-    if python3 "$PROBE" screen title "$E2E_TMP/title.ppm" "$x0,$y0,$((x1 - x0 + 1)),$((y1 - y0 + 1))" "$data" \
-      2>"$E2E_TMP/probe.err"; then
-      shown=yes
-      break
-    fi
-  fi
-  sleep 0.2
-done
-[ -n "$shown" ] || fail "the installed game's title never showed its art: $(cat "$E2E_TMP/probe.err" 2>/dev/null)"
+ART_DIR=$data
+find_picture "$window" 40
 ls -A "$elsewhere" | grep -q . && fail "the game wrote into the folder it was started from"
 
 press F10

@@ -16,6 +16,9 @@
 #   check_picture W H         SNAP_CONTENT is a centred 4:3 picture filling
 #                             a window of W x H as far as 4:3 lets it
 #   picture_problem W H       why it is not (nothing when it is)
+#   wait_for_picture WINDOW W H
+#                             waits (20 s at most) until the window is W x H
+#                             and shows its picture whole at 4:3
 #   press KEY...              keys to the focused window, as xdotool names them
 #   fail MESSAGE              says why, shows the game's output, exits 1
 #   need_probe                probe.py and the artwork beside the binary, for
@@ -194,6 +197,22 @@ check_picture() {
   local problem
   problem=$(picture_problem "$1" "$2")
   [ -z "$problem" ] || fail "$problem"
+}
+
+# The game draws the picture anew at its next look after a change of size.
+wait_for_picture() {
+  local window=$1 w=$2 h=$3 deadline=$((SECONDS + 20)) problem=
+  while [ $SECONDS -lt $deadline ]; do
+    snap "$window" frame
+    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ]; then
+      problem=$(picture_problem "$w" "$h")
+      [ -z "$problem" ] && return 0
+    else
+      problem="the window is $SNAP_WIDTH x $SNAP_HEIGHT"
+    fi
+    sleep 0.2
+  done
+  fail "no whole picture in a $w x $h window: $problem"
 }
 
 # Waits until window $1 shows a picture that has held still for a second

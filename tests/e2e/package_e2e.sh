@@ -120,22 +120,8 @@ start_xvfb 1280x960
 GAME_PID=$!
 window=$(wait_for_window Haybop 20)
 
-shown=
-deadline=$((SECONDS + 40))
-while [ $SECONDS -lt $deadline ]; do
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the installed game ended on the title"
-  snap "$window" title
-  if [ "$SNAP_CONTENT" != none ]; then
-    read -r x0 y0 x1 y1 <<<"$SNAP_CONTENT"
-    if python3 "$PROBE" screen title "$E2E_TMP/title.ppm" "$x0,$y0,$((x1 - x0 + 1)),$((y1 - y0 + 1))" "$data" \
-      2>"$E2E_TMP/probe.err"; then
-      shown=yes
-      break
-    fi
-  fi
-  sleep 0.2
-done
-[ -n "$shown" ] || fail "the installed game's title never showed its art: $(cat "$E2E_TMP/probe.err" 2>/dev/null)"
+ART_DIR=$data
+find_picture "$window" 40
 
 press F10
 deadline=$((SECONDS + 10))

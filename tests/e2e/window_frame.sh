@@ -9,24 +9,7 @@ start_game 90
 
 window=$(wait_for_window Haybop 20)
 
-# Waits until the window is w x h and shows its picture whole at 4:3 (at
-# most 20 s): the game draws it anew at its next look after a change of size.
-wait_for_picture() {
-  local w=$1 h=$2 deadline=$((SECONDS + 20)) problem=
-  while [ $SECONDS -lt $deadline ]; do
-    snap "$window" frame
-    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ]; then
-      problem=$(picture_problem "$w" "$h")
-      [ -z "$problem" ] && return 0
-    else
-      problem="the window is $SNAP_WIDTH x $SNAP_HEIGHT"
-    fi
-    sleep 0.2
-  done
-  fail "no whole picture in a $w x $h window: $problem"
-}
-
-wait_for_picture 1280 720
+wait_for_picture "$window" 1280 720
 
 press alt+Return
 deadline=$((SECONDS + 20))
@@ -36,17 +19,17 @@ while [ $SECONDS -lt $deadline ]; do
   sleep 0.2
 done
 [ "$SNAP_WIDTH" -lt 1280 ] && [ "$SNAP_HEIGHT" -lt 720 ] || fail "Alt+Enter did not leave full screen"
-wait_for_picture "$SNAP_WIDTH" "$SNAP_HEIGHT"
+wait_for_picture "$window" "$SNAP_WIDTH" "$SNAP_HEIGHT"
 
 # Wide and low, then narrow and tall: bars at the sides, then above and below.
 for size in "1000 400" "500 700"; do
   read -r w h <<<"$size"
   xdotool windowmove "$window" 0 0 windowsize "$window" "$w" "$h"
-  wait_for_picture "$w" "$h"
+  wait_for_picture "$window" "$w" "$h"
 done
 
 press alt+Return
-wait_for_picture 1280 720
+wait_for_picture "$window" 1280 720
 
 # Alt+Enter is the window's, not the game's: the title still waits, so the
 # close button is what ends the game.

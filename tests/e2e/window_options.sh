@@ -10,22 +10,6 @@ e2e_init "$@"
 start_xvfb 1280x720
 settings="$SETTINGS_DIR/settings.conf"
 
-# Waits until the window is w x h and shows its picture whole at 4:3.
-wait_for_picture() {
-  local w=$1 h=$2 deadline=$((SECONDS + 20)) problem=
-  while [ $SECONDS -lt $deadline ]; do
-    snap "$window" frame
-    if [ "$SNAP_WIDTH $SNAP_HEIGHT" = "$w $h" ]; then
-      problem=$(picture_problem "$w" "$h")
-      [ -z "$problem" ] && return 0
-    else
-      problem="the window is $SNAP_WIDTH x $SNAP_HEIGHT"
-    fi
-    sleep 0.2
-  done
-  fail "no whole picture in a $w x $h window: $problem"
-}
-
 # Waits until the window's title reads $1.
 wait_for_title() {
   local want=$1 deadline=$((SECONDS + ${2:-5})) name=
@@ -80,7 +64,7 @@ printf '# by hand\nfullscreen = no\nwindow = 800x600\n' >"$settings"
 before=$(cat "$settings")
 start_game 90
 window=$(wait_for_window Haybop 20)
-wait_for_picture 800 600
+wait_for_picture "$window" 800 600
 "$XTOOL" close "$window"
 wait_for_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the close button"
