@@ -22,17 +22,12 @@ as well as one on time. Prints
                      millisecond
   back_frames M      frames until the cow is back at its launch height
   sound_ms T         the flight and its blast as long as the recording has
-                     them; a clock of their own only where the driver was
-                     kept from playing faster than the game (see below)
+                     them, on the sound card's clock: the speaker follows the
+                     card by nudges well under a millisecond a change, so on
+                     SDL's disk driver, a few per cent slow, this reads short
 
-The frames are counted from pitches only. The disk driver sleeps a whole
-number of milliseconds per buffer, 5 for the 5.3 ms of 256 samples unless
-SDL_DISKAUDIODELAY says otherwise, so it plays a little faster than the
-clock, and through a long tone the speaker keeps up with it by placing
-changes anew, which stretches the recording. With SDL_DISKAUDIODELAY=6 it
-plays slower than the clock instead, the speaker places every change of a
-tone by the game's own timeline, and sound_ms is the time the game took.
-The grain of the frames is half a period of the tone at the landing: a
+The frames are counted from pitches only, so the driver's pace does not
+change them. Their grain is half a period of the tone at the landing: a
 frame or two, up to four for a cow that comes down near the bottom, whose
 tone is low.
 """
@@ -46,6 +41,9 @@ FRAME_MS = 3
 HIDDEN_PER_MS = 4
 COW_HEIGHT = 12
 THRESHOLD = 0.02
+# The synth's silence is exact zeros, so anything above this is sound, at
+# any volume.
+SILENT = 1e-6
 
 
 def read(path):
@@ -61,7 +59,7 @@ def spans(samples):
     found = []
     start = last = None
     for i, v in enumerate(samples):
-        if abs(v) < THRESHOLD:
+        if abs(v) < SILENT:
             continue
         if start is not None and i - last <= bridge:
             last = i

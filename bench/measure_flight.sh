@@ -16,10 +16,11 @@
 # (bench/flight_scan.py); frames above the top edge pass four to the
 # millisecond. Each drawing comes up to a display refresh and one showing
 # after the game drew it; from the first drawing to the last that wait is on
-# both ends. The recording itself is a third clock: with SDL's disk driver
-# kept from playing faster than the game (SDL_DISKAUDIODELAY=6), it holds
-# the flight and its blast as long as the game took for them. The same run
-# counts the showings during the flight. A shot that comes down on a barn
+# both ends. The recording is not a clock of the game's: the speaker keeps
+# its latency against the sound card's clock, nudging each change by well
+# under a millisecond, so through a flight's hundreds of changes it follows
+# SDL's disk driver, which runs a few per cent slow. The same run counts the
+# showings during the flight. A shot that comes down on a barn
 # (the wind can blow it back onto Farmer Dan's own) has blasts of its own
 # and is made again.
 #
@@ -37,8 +38,6 @@ source "$here/../tests/e2e/lib.sh"
 e2e_init "$1" "$2"
 need_tools python3
 size=${HAYBOP_FLIGHT_SIZE:-1920x1080}
-# 6 ms of sleep for each 5.3 ms buffer: see bench/flight_scan.py.
-export SDL_DISKAUDIODELAY=6
 start_xvfb "$size"
 cores=$(nproc)
 
@@ -128,8 +127,7 @@ shot() {
   fi
   frames=$(awk '$1 == "frames" { print $2 }' <<<"$scan")
   flight=$(awk '$1 == "flight_ms" { print $2 }' <<<"$scan")
-  sound=$(awk '$1 == "sound_ms" { print $2 }' <<<"$scan")
-  awk -v t0="$t0" -v frames="$frames" -v flight="$flight" -v sound="$sound" -v label="$load" '
+  awk -v t0="$t0" -v frames="$frames" -v flight="$flight" -v label="$load" '
     $1 == "damage" && $2 > t0 {
       t = ($2 - t0) / 1e6
       # A showing may arrive as a burst of drawings; 3 ms of quiet ends one.
@@ -145,8 +143,6 @@ shot() {
       # Both ends wait alike for their showing, so this span is free of it.
       printf "  first to the last drawing   %5.0f ms, expected %5.0f ms: %.3f of its pace\n",
         last - start[1], shot, (last - start[1]) / shot
-      printf "  as the speaker recorded it  %5.0f ms, expected %5.0f ms: %.3f of its pace\n",
-        sound, shot, sound / shot
       printf "  %d showings during the flight, %.1f a second\n", shown, shown * 1000 / flight
     }' "$E2E_TMP/damage.txt"
 }

@@ -39,5 +39,5 @@ wait_for_exit 10
 [ -z "${HAYBOP_KEEP_AUDIO:-}" ] || cp "$E2E_TMP/audio.raw" "$HAYBOP_KEEP_AUDIO"
 # The shot is the longest tone of the recording.
 "$audio_scan" "$E2E_TMP/audio.raw" |
-  awk '/^tone at/ { ms = $7; gsub(/[()]/, "", ms); if (ms + 0 > longest) longest = ms + 0 }
+  awk '/^tone at/ { if ($6 + 0 > longest) longest = $6 + 0 }
        END { printf "a shot of 45 degrees at speed 100, its flight and blast: %.1f ms as recorded\n", longest }'

@@ -125,7 +125,7 @@ async function main() {
       const recording = path.join(work, 'audio.f32');
       fs.writeFileSync(recording, audio.samples);
       const scan = execFileSync(audioScan, [recording], { encoding: 'utf8' });
-      const lengths = [...scan.matchAll(/^tone at [\d.]+ length [\d.]+ samples \(([\d.]+) ms\)/gm)].map((m) => Number(m[1]));
+      const lengths = [...scan.matchAll(/^tone at [\d.]+ ms length ([\d.]+) ms/gm)].map((m) => Number(m[1]));
       const flown = Math.max(...lengths);
       console.log(`a shot of 45 degrees at speed 100, its flight and blast: ${flown.toFixed(1)} ms as sent to the output, ` +
                   `${shotMs} ms on the game's timeline (ratio ${(flown / shotMs).toFixed(4)})`);
