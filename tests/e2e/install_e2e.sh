@@ -71,13 +71,5 @@ ART_DIR=$data
 find_picture "$window" 40
 ls -A "$elsewhere" | grep -q . && fail "the game wrote into the folder it was started from"
 
-press F10
-deadline=$((SECONDS + 10))
-until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
-  [ $SECONDS -lt $deadline ] || fail "no exit notice after F10"
-  sleep 0.1
-done
-press space
-wait_for_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
+leave_by_f10 10
 echo "PASS"

@@ -20,6 +20,8 @@
 #                             waits (20 s at most) until the window is W x H
 #                             and shows its picture whole at 4:3
 #   press KEY...              keys to the focused window, as xdotool names them
+#   leave_by_f10 S            F10, the exit notice on standard output within
+#                             S seconds, a key, and the end with status 0
 #   fail MESSAGE              says why, shows the game's output, exits 1
 #   need_probe                probe.py and the artwork beside the binary, for
 #                             the checks below; sets PROBE and ART_DIR
@@ -155,6 +157,18 @@ snap() {
 
 press() {
   xdotool key --clearmodifiers "$@"
+}
+
+leave_by_f10() {
+  local deadline=$((SECONDS + $1))
+  press F10
+  until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
+    [ $SECONDS -lt $deadline ] || fail "no exit notice within $1 s of F10"
+    sleep 0.1
+  done
+  press space
+  wait_for_exit 10
+  [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the exit notice"
 }
 
 wait_for_exit() {

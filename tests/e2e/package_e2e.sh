@@ -123,15 +123,7 @@ window=$(wait_for_window Haybop 20)
 ART_DIR=$data
 find_picture "$window" 40
 
-press F10
-deadline=$((SECONDS + 10))
-until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
-  [ $SECONDS -lt $deadline ] || fail "no exit notice after F10"
-  sleep 0.1
-done
-press space
-wait_for_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
+leave_by_f10 10
 [ "$(LC_ALL=C ls -A "$data" | tr '\n' ' ')" = "FARM.PAL FARM.SHP " ] || fail "the game wrote into $data: $(ls -A "$data")"
 dpkg --verify haybop || fail "the installed files changed while the game ran"
 

@@ -52,15 +52,7 @@ case $mode in
   no_audio | audio_open_fails)
     # The cow lands and Farmer Stan's prompt waits: the game went on silent.
     wait_still "$window" "Farmer Stan's prompt" 20
-    press F10
-    for attempt in $(seq 50); do
-      grep -q "Attn : Haybop" "$E2E_TMP/game.out" && break
-      sleep 0.2
-    done
-    grep -q "Attn : Haybop" "$E2E_TMP/game.out" || fail "no exit notice after F10"
-    press space
-    wait_for_exit 10
-    [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS without an audio device"
+    leave_by_f10 10
     ;;
   *)
     fail "unknown mode $mode"

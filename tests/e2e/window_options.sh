@@ -42,15 +42,7 @@ snap "$window" after-volume
 cmp -s "$E2E_TMP/title.ppm" "$E2E_TMP/after-volume.ppm" ||
   fail "the game saw the volume keys: the title screen went on"
 
-press F10
-deadline=$((SECONDS + 20))
-until grep -q "Attn : Haybop" "$E2E_TMP/game.out"; do
-  [ $SECONDS -lt $deadline ] || fail "no exit notice after F10"
-  sleep 0.2
-done
-press space
-wait_for_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the exit notice"
+leave_by_f10 20
 [ -f "$settings" ] || fail "no settings file in $SETTINGS_DIR after the game"
 expected=$(printf 'fullscreen = no\nwindow = %s\nvolume = 50\nmuted = no' "$size")
 [ "$(grep -v '^#' "$settings")" = "$expected" ] ||
