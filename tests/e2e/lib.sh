@@ -29,7 +29,7 @@
 #                             where the game's picture lies ("x,y,w,h")
 #   wait_screen WINDOW CHECK S
 #                             snaps until probe.py sees screen CHECK
-#   launch_lob WINDOW         a steep shot for Farmer Dan that stays in sight
+#   launch_lob WINDOW         a shot for Farmer Dan that stays in sight
 #                             for seconds, typed at his open prompt
 #   wait_flight WINDOW SPRITE S
 #                             a cow (CowEast or CowWest) seen flying on
@@ -303,13 +303,13 @@ wait_screen() {
 # returns at the third sighting, so the cow is still in the air then.
 wait_flight() {
   local window=$1 sprite=$2 seconds=$3 deadline=$((SECONDS + $3))
-  local seen=0 last= report= why= word x y
+  local seen=0 last= report= why= word x y corners=
   [ -f "$E2E_TMP/flight-before.ppm" ] || snap "$window" flight-before
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for a flight"
     snap "$window" flight-after
     if report=$(python3 "$PROBE" cow "$E2E_TMP/flight-before.ppm" "$E2E_TMP/flight-after.ppm" \
-      "$PICTURE" "$ART_DIR" "$sprite" 2>&1); then
+      "$PICTURE" "$ART_DIR" "$sprite" $corners 2>&1); then
       read -r word x y <<<"$report"
       if [ -z "$last" ]; then
         seen=1
@@ -328,15 +328,21 @@ wait_flight() {
       why=$report
     fi
     mv "$E2E_TMP/flight-after.ppm" "$E2E_TMP/flight-before.ppm"
+    # Once Farmer Dan's prompt has gone (his box closed, his face back), only
+    # a cow changes his corner, so one that the wind keeps in it counts.
+    if [ -z "$corners" ] && [ "$sprite" = CowEast ] &&
+      ! python3 "$PROBE" screen dan-prompt "$E2E_TMP/flight-before.ppm" "$PICTURE" "$ART_DIR" 2>/dev/null; then
+      corners=--corners
+    fi
   done
   fail "no cow in flight within $seconds s (last look: ${why:-none})"
 }
 
 # Types a shot into Farmer Dan's open prompt (the dan-prompt screen, whose
 # snapshot it reads), waiting for each field, and snaps the field just before
-# the Return that launches. The shot is a lob that stays in sight for seconds
-# whatever the landscape and the wind (probe.py lob), so its flight lasts
-# over several snapshots even on a busy machine, and comes down in the hills.
+# the Return that launches. The shot is the one that stays in sight longest
+# over this landscape in this wind (probe.py lob), so its flight lasts over
+# several snapshots even on a busy machine, and comes down in the hills.
 launch_lob() {
   local window=$1 angle speed
   read -r angle speed < <(python3 "$PROBE" lob "$E2E_TMP/dan-prompt.ppm" "$PICTURE" "$ART_DIR") ||

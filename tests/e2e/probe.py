@@ -9,19 +9,20 @@
   probe.py crater <before.ppm> <after.ppm> <x,y,w,h> <art dir>
       Exit 0 when hills of the first screenshot have turned to sky in the
       second: a cow came down there and blew a crater.
-  probe.py cow <before.ppm> <after.ppm> <x,y,w,h> <art dir> <CowEast|CowWest>
+  probe.py cow <before.ppm> <after.ppm> <x,y,w,h> <art dir> <CowEast|CowWest> [--corners]
       Exit 0 and print "cow X Y", the sprite's top left in game pixels, when
       the second screenshot shows that cow whole where the picture changed
       since the first; 1 when not. The farmers' corners (portraits and
       prompt boxes) are left out, so typing and the box going away are no
-      change; a flying cow is one seen at a new place in snapshot after
-      snapshot.
+      change, unless --corners says that both snapshots are of the flight,
+      where only a cow moves there; a flying cow is one seen at a new place
+      in snapshot after snapshot.
   probe.py lob <shot.ppm> <x,y,w,h> <art dir>
-      Print "ANGLE SPEED": a shot for Farmer Dan that stays in sight (its
-      top at least 25 rows below the screen's top edge, and at most 120
-      rows above the launch), in the air for seconds, and comes down some
-      100 columns beyond its start, clear of his barn whatever the wind.
-      Found from where his barn stands on the screenshot.
+      Print "ANGLE SPEED": the shot for Farmer Dan that stays in sight the
+      longest (below the top rows and clear of his corner) and comes down
+      in the hills, clear of both barns. Found by flying the shots a player
+      could type through the flight's formulas over the hills, from his
+      barn, in the wind that the screenshot shows.
   probe.py fanfare <recording> <f32|s16> <rate>
       Exit 0 when the first two tones of the recording are the title
       fanfare's opening 380 Hz and 280 Hz beeps.
@@ -311,8 +312,9 @@ def last_difference(a, b, lo, hi):
     return lo
 
 
-def changed_area(before, after):
-    """Game rectangle round what changed outside the corners, or None."""
+def changed_area(before, after, corners=False):
+    """Game rectangle round what changed outside the corners (or anywhere,
+    with corners), or None."""
     expect(before.width == after.width and before.height == after.height,
            "the two screenshots differ in size")
     width = after.width
@@ -327,7 +329,7 @@ def changed_area(before, after):
     a, b = before.pixels, after.pixels
     found = None
     for y in range(y_begin, y_end):
-        spans = [(x_begin, x_end)] if y >= corner_bottom else [(left_end, right_begin)]
+        spans = [(x_begin, x_end)] if corners or y >= corner_bottom else [(left_end, right_begin)]
         for x0, x1 in spans:
             lo, hi = (y * width + x0) * 3, (y * width + x1) * 3
             if a[lo:hi] == b[lo:hi]:
@@ -345,8 +347,8 @@ def changed_area(before, after):
             int((x1 - after.left) / after.sx), int((y1 - after.top) / after.sy))
 
 
-def find_cow(before, after, name):
-    area = changed_area(before, after)
+def find_cow(before, after, name, corners=False):
+    area = changed_area(before, after, corners)
     expect(area is not None, "nothing changed in the field")
     x1, y1, x2, y2 = SPRITES[name]
     sheet = after.sheet()
@@ -411,18 +413,73 @@ def dan_ground(shot):
     return ground
 
 
+def read_wind(shot):
+    """The wind, from its arrow: a line on row 5 from the middle to the
+    middle plus the wind, with its barb at that end."""
+    middle = MAX_X // 2
+    shaft = [x for x in range(GAME_W) if shot.near(x, 5, 11)]
+    if not shaft:
+        return 0
+    barb = [x for y in (2, 3) for x in range(GAME_W) if shot.near(x, y, 11)]
+    left, right = min(shaft), max(shaft)
+    if barb and sum(barb) / len(barb) < middle:
+        return left - middle
+    return right - middle
+
+
+def hill_tops(shot):
+    """The first row of hills in each column, or GAME_H where there are none;
+    the farmers' corners are left out."""
+    def in_corner(x, y):
+        return any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in CORNERS)
+
+    tops = []
+    for x in range(GAME_W):
+        tops.append(next((y for y in range(GAME_H) if not in_corner(x, y) and shot.near(x, y, 10)), GAME_H))
+    return tops
+
+
+def fly(angle, speed, launch_y, wind, tops):
+    """The flight's own formulas, frame by frame: where the cow comes down
+    and for how many frames it is in sight on the way, or None when it
+    leaves the screen."""
+    sine, cosine = math.sin(math.radians(angle)), math.cos(math.radians(angle))
+
+    def half_away(v):
+        return int(math.copysign(math.floor(abs(v) + 0.5), v))
+
+    t, in_sight = 0.001, 0
+    for _ in range(5000):
+        x = wind + half_away(50 + 0.5 * cosine * speed * t)
+        y = half_away(launch_y - sine * speed * t + 10 * t * t)
+        if x > MAX_X or y > MAX_Y or x < 0:
+            return None
+        if y > 0 and y >= tops[x]:
+            return x, in_sight
+        # Seen: below the top rows, and clear of Farmer Dan's corner.
+        if y >= 11 and not (x <= CORNERS[0][2] + 17 and y <= CORNERS[0][3] + 12):
+            in_sight += 1
+        t += 0.01
+    return None
+
+
 def print_lob(shot):
-    # The launch point lies 50 rows above the ground line. With a rise of R
-    # rows the cow climbs at v_y = sqrt(40 R) and is back at the launch
-    # height after v_y / 10; to have gone 100 columns then it moves sideways
-    # at 0.5 v_x with v_x = 20 * 100 / v_y.
+    # Tries the shots a player could type against this landscape and this
+    # wind, by the flight's own formulas, and takes the one in sight for the
+    # most frames that comes down in the hills, clear of both barns.
     launch_y = dan_ground(shot) - 50
-    rise = min(120, max(10, launch_y - 25))
-    up = math.sqrt(40 * rise)
-    across = 20 * 100 / up
-    angle = round(math.degrees(math.atan2(up, across)))
-    speed = round(math.hypot(up, across))
-    print(f"{angle} {speed}")
+    wind = read_wind(shot)
+    tops = hill_tops(shot)
+    best = None
+    for angle in range(20, 87, 3):
+        for speed in range(30, 201, 5):
+            flight = fly(angle, speed, launch_y, wind, tops)
+            if flight is None or not 70 <= flight[0] <= MAX_X - 80:
+                continue
+            if best is None or flight[1] > best[0]:
+                best = (flight[1], angle, speed)
+    expect(best is not None and best[0] >= 100, "no shot stays in sight over these hills")
+    print(f"{best[1]} {best[2]}")
 
 
 def read_samples(path, fmt):
@@ -496,8 +553,10 @@ def main(argv):
             CHECKS[argv[2]](Shot(argv[3], argv[4], argv[5]))
         elif len(argv) == 6 and argv[1] == "crater":
             check_crater(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]))
-        elif len(argv) == 7 and argv[1] == "cow" and argv[6] in ("CowEast", "CowWest"):
-            find_cow(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]), argv[6])
+        elif len(argv) in (7, 8) and argv[1] == "cow" and argv[6] in ("CowEast", "CowWest") and \
+                argv[7:] in ([], ["--corners"]):
+            find_cow(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]), argv[6],
+                     corners=argv[7:] == ["--corners"])
         elif len(argv) == 5 and argv[1] == "lob":
             print_lob(Shot(argv[2], argv[3], argv[4]))
         elif len(argv) == 5 and argv[1] == "fanfare":
