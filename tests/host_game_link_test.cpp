@@ -10,16 +10,12 @@ namespace {
 
 using testing::SimClock;
 
-KeyCodes Plain(std::uint8_t code) {
-  return KeyCodes{{code, 0}, 1};
-}
-
 TEST(GameLinkTest, KeysWaitInTypingOrder) {
   SimClock clock;
   GameLink link(clock);
   EXPECT_FALSE(link.KeyWaiting());
   EXPECT_EQ(link.PopKey(), 0);
-  link.PushKey(Plain('4'));
+  link.PushKey(PlainKey('4'));
   link.PushKey(KeyCodes{{0, 68}, 2});
   EXPECT_TRUE(link.KeyWaiting());
   EXPECT_EQ(link.PopKey(), '4');
@@ -32,7 +28,7 @@ TEST(GameLinkTest, ASleepLastsToItsDeadlineWhateverIsTyped) {
   SimClock clock;
   GameLink link(clock);
   clock.SetMeanwhile([&link](std::int64_t from, std::int64_t to) {
-    if (from < 1000 && to >= 1000) link.PushKey(Plain('x'));
+    if (from < 1000 && to >= 1000) link.PushKey(PlainKey('x'));
     return to;
   });
   EXPECT_TRUE(link.SleepUntil(5000));
@@ -48,7 +44,7 @@ TEST(GameLinkTest, AWaitForAKeyEndsWithTheKeyAndLeavesItUnread) {
   SimClock clock;
   GameLink link(clock);
   clock.SetMeanwhile([&link](std::int64_t, std::int64_t) {
-    link.PushKey(Plain(13));
+    link.PushKey(PlainKey(13));
     return std::int64_t{250000};
   });
   EXPECT_TRUE(link.WaitForKey());
@@ -75,7 +71,7 @@ TEST(GameLinkTest, TheClosingEndsEveryWaitAndEveryLaterOne) {
 TEST(GameLinkTest, AnotherThreadsKeyOrClosingWakesTheGame) {
   SteadyWaitClock clock;
   GameLink link(clock);
-  std::thread window([&link] { link.PushKey(Plain('a')); });
+  std::thread window([&link] { link.PushKey(PlainKey('a')); });
   EXPECT_TRUE(link.WaitForKey());
   window.join();
   EXPECT_EQ(link.PopKey(), 'a');

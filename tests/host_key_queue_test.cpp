@@ -5,18 +5,11 @@
 namespace haybop {
 namespace {
 
-KeyCodes Plain(std::uint8_t code) {
-  return KeyCodes{{code, 0}, 1};
-}
-KeyCodes Extended(std::uint8_t scan) {
-  return KeyCodes{{0, scan}, 2};
-}
-
 TEST(KeyQueueTest, GivesCodesInTypingOrder) {
   KeyQueue queue;
-  EXPECT_TRUE(queue.Push(Plain('4')));
-  EXPECT_TRUE(queue.Push(Extended(68)));
-  EXPECT_TRUE(queue.Push(Plain(13)));
+  EXPECT_TRUE(queue.Push(PlainKey('4')));
+  EXPECT_TRUE(queue.Push(ExtendedKey(68)));
+  EXPECT_TRUE(queue.Push(PlainKey(13)));
   EXPECT_TRUE(queue.Push(KeyCodes{}));  // nothing to add
   ASSERT_EQ(queue.Keystrokes(), 3U);
   EXPECT_EQ(queue.Pop(), '4');
@@ -32,7 +25,8 @@ TEST(KeyQueueTest, HoldsFifteenKeystrokesAndDropsTheRestOfAFlood) {
   int taken = 0;
   for (int i = 0; i < 300; ++i) {
     // Every third an extended key: it takes one place, as a character does.
-    const KeyCodes key = i % 3 == 2 ? Extended(72) : Plain(static_cast<std::uint8_t>('a' + i % 26));
+    const KeyCodes key =
+        i % 3 == 2 ? ExtendedKey(72) : PlainKey(static_cast<std::uint8_t>('a' + i % 26));
     taken += queue.Push(key) ? 1 : 0;
   }
   EXPECT_EQ(taken, 15);
@@ -50,19 +44,19 @@ TEST(KeyQueueTest, HoldsFifteenKeystrokesAndDropsTheRestOfAFlood) {
 
 TEST(KeyQueueTest, ReadingTheZeroOfAnExtendedKeyMakesRoomButKeepsItsScanCodeNext) {
   KeyQueue queue;
-  EXPECT_TRUE(queue.Push(Extended(80)));
-  for (int i = 0; i < 14; ++i) EXPECT_TRUE(queue.Push(Plain('x')));
-  EXPECT_FALSE(queue.Push(Plain('y')));
+  EXPECT_TRUE(queue.Push(ExtendedKey(80)));
+  for (int i = 0; i < 14; ++i) EXPECT_TRUE(queue.Push(PlainKey('x')));
+  EXPECT_FALSE(queue.Push(PlainKey('y')));
   EXPECT_EQ(queue.Pop(), 0);
-  EXPECT_TRUE(queue.Push(Plain('z')));  // the freed place
-  EXPECT_FALSE(queue.Push(Plain('w')));
+  EXPECT_TRUE(queue.Push(PlainKey('z')));  // the freed place
+  EXPECT_FALSE(queue.Push(PlainKey('w')));
   EXPECT_EQ(queue.Pop(), 80);  // the pair is never split by what came after
   for (int i = 0; i < 14; ++i) EXPECT_EQ(queue.Pop(), 'x');
   EXPECT_EQ(queue.Pop(), 'z');
   EXPECT_TRUE(queue.Empty());
   // The ring wraps around cleanly.
   for (int round = 0; round < 40; ++round) {
-    EXPECT_TRUE(queue.Push(Plain(static_cast<std::uint8_t>('0' + round % 10))));
+    EXPECT_TRUE(queue.Push(PlainKey(static_cast<std::uint8_t>('0' + round % 10))));
     EXPECT_EQ(queue.Pop(), '0' + round % 10);
   }
 }
@@ -71,10 +65,10 @@ TEST(KeyQueueTest, ReadingAnEmptyQueueGivesZeroAndKeepsItEmpty) {
   KeyQueue queue;
   EXPECT_EQ(queue.Pop(), 0);
   EXPECT_TRUE(queue.Empty());
-  queue.Push(Extended(72));
+  queue.Push(ExtendedKey(72));
   queue.Clear();
   EXPECT_TRUE(queue.Empty());
-  queue.Push(Extended(72));
+  queue.Push(ExtendedKey(72));
   queue.Pop();
   queue.Clear();  // a half-read key goes too
   EXPECT_TRUE(queue.Empty());

@@ -21,6 +21,14 @@ struct KeyCodes {
   }
 };
 
+// A keystroke of one code (a character), or of two (0 and a scan code).
+inline KeyCodes PlainKey(std::uint8_t code) {
+  return KeyCodes{{code, 0}, 1};
+}
+inline KeyCodes ExtendedKey(std::uint8_t scan) {
+  return KeyCodes{{0, scan}, 2};
+}
+
 class KeyQueue {
  public:
   static constexpr std::size_t kCapacity = 15;  // keystrokes

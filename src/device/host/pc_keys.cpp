@@ -6,13 +6,6 @@ namespace haybop {
 
 namespace {
 
-KeyCodes Plain(std::uint8_t code) {
-  return KeyCodes{{code, 0}, 1};
-}
-KeyCodes Extended(std::uint8_t scan) {
-  return KeyCodes{{0, scan}, 2};
-}
-
 int Index(HostKey key, HostKey first) {
   return static_cast<int>(key) - static_cast<int>(first);
 }
@@ -74,8 +67,8 @@ KeyPress CursorPress(HostKey key, const KeyModifiers& m, bool dropText) {
     // routines: the PC's plain key read left them out.
     if (m.alt) return Codes({}, dropText);
     if (m.ctrl)
-      return Codes(cursor.ctrlScan != 0 ? Extended(cursor.ctrlScan) : KeyCodes{}, dropText);
-    return Codes(Extended(cursor.scan), dropText);
+      return Codes(cursor.ctrlScan != 0 ? ExtendedKey(cursor.ctrlScan) : KeyCodes{}, dropText);
+    return Codes(ExtendedKey(cursor.scan), dropText);
   }
   return Codes({}, dropText);
 }
@@ -95,21 +88,21 @@ KeyPress TranslateKey(HostKey key, KeyModifiers m) {
 
   if (Within(key, HostKey::kF1, HostKey::kF10)) {
     const int base = m.alt ? 104 : m.ctrl ? 94 : m.shift ? 84 : 59;
-    return Codes(Extended(static_cast<std::uint8_t>(base + Index(key, HostKey::kF1))));
+    return Codes(ExtendedKey(static_cast<std::uint8_t>(base + Index(key, HostKey::kF1))));
   }
   if (Within(key, HostKey::kLetterA, HostKey::kLetterZ)) {
     const int letter = Index(key, HostKey::kLetterA);
-    if (m.alt) return Codes(Extended(kLetterScan[static_cast<std::size_t>(letter)]), true);
-    if (m.ctrl) return Codes(Plain(static_cast<std::uint8_t>(1 + letter)), true);
+    if (m.alt) return Codes(ExtendedKey(kLetterScan[static_cast<std::size_t>(letter)]), true);
+    if (m.ctrl) return Codes(PlainKey(static_cast<std::uint8_t>(1 + letter)), true);
     return {};
   }
   if (Within(key, HostKey::kDigit0, HostKey::kDigit9)) {
     const int digit = Index(key, HostKey::kDigit0);
     if (m.alt)
-      return Codes(Extended(static_cast<std::uint8_t>(digit == 0 ? 129 : 119 + digit)), true);
+      return Codes(ExtendedKey(static_cast<std::uint8_t>(digit == 0 ? 129 : 119 + digit)), true);
     if (m.ctrl) {
-      if (digit == 2) return Codes(Extended(3), true);  // the NUL character
-      if (digit == 6) return Codes(Plain(30), true);
+      if (digit == 2) return Codes(ExtendedKey(3), true);  // the NUL character
+      if (digit == 6) return Codes(PlainKey(30), true);
       return Codes({}, true);
     }
     return {};
@@ -120,7 +113,7 @@ KeyPress TranslateKey(HostKey key, KeyModifiers m) {
     if (m.numLock != m.shift && !m.ctrl) {
       if (m.alt) return Codes({}, true);
       return Codes(
-          Plain(key == HostKey::kKeypadDecimal ? '.' : static_cast<std::uint8_t>('0' + index)),
+          PlainKey(key == HostKey::kKeypadDecimal ? '.' : static_cast<std::uint8_t>('0' + index)),
           true);
     }
     return CursorPress(kKeypadAsCursor[index], m, true);
@@ -129,14 +122,14 @@ KeyPress TranslateKey(HostKey key, KeyModifiers m) {
   switch (key) {
     case HostKey::kEnter:
     case HostKey::kKeypadEnter:
-      return Codes(Plain(m.ctrl ? 10 : 13), true);
+      return Codes(PlainKey(m.ctrl ? 10 : 13), true);
     case HostKey::kBackspace:
-      return Codes(m.alt ? KeyCodes{} : Plain(m.ctrl ? 127 : 8));
+      return Codes(m.alt ? KeyCodes{} : PlainKey(m.ctrl ? 127 : 8));
     case HostKey::kEscape:
-      return Codes(m.alt ? KeyCodes{} : Plain(27));
+      return Codes(m.alt ? KeyCodes{} : PlainKey(27));
     case HostKey::kTab:
       if (m.ctrl || m.alt) return {};
-      return Codes(m.shift ? Extended(15) : Plain(9));
+      return Codes(m.shift ? ExtendedKey(15) : PlainKey(9));
     case HostKey::kKeypadPlus:
     case HostKey::kKeypadMinus:
     case HostKey::kKeypadMultiply:
@@ -146,11 +139,11 @@ KeyPress TranslateKey(HostKey key, KeyModifiers m) {
                           : key == HostKey::kKeypadMinus    ? '-'
                           : key == HostKey::kKeypadMultiply ? '*'
                                                             : '/';
-      return Codes(Plain(static_cast<std::uint8_t>(symbol)), true);
+      return Codes(PlainKey(static_cast<std::uint8_t>(symbol)), true);
     }
     case HostKey::kMinus:
     case HostKey::kEquals:
-      if (m.alt) return Codes(Extended(key == HostKey::kMinus ? 130 : 131), true);
+      if (m.alt) return Codes(ExtendedKey(key == HostKey::kMinus ? 130 : 131), true);
       return {};
     default:
       return CursorPress(key, m, false);
