@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "device/host/host_options.h"
-#include "device/host/host_settings.h"
-#include "device/host/process_guard.h"
+#include "device/desktop/host_options.h"
+#include "device/desktop/host_settings.h"
+#include "device/desktop/process_guard.h"
 #include "device/platform.h"
 #include "device/sdl/sdl_platform.h"
 #include "icon/window_icon.h"

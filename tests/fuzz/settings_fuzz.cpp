@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/host/host_options.h"
-#include "device/host/host_settings.h"
+#include "device/desktop/host_options.h"
+#include "device/desktop/host_settings.h"
 
 namespace {
 

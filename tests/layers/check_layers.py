@@ -23,8 +23,9 @@ GAME_BELOW = {"device", "farm", "artwork", "sound"}
 ALLOWED = {
     "device": set(),
     "device/host": {"device"},
+    "device/desktop": {"device", "device/host"},
     "device/virtual": {"device", "device/host"},
-    "device/sdl": {"device", "device/host"},
+    "device/sdl": {"device", "device/host", "device/desktop"},
     "device/web": {"device", "device/host"},
     "farm": {"device"},
     "artwork": {"device", "farm"},
@@ -36,7 +37,7 @@ ALLOWED = {
 }
 # A program's entry picks its platform, so it may reach the platforms too.
 ENTRY = re.compile(r"(^|_)main\.cpp$")
-PLATFORMS = {"device/host", "device/sdl", "device/web", "device/virtual"}
+PLATFORMS = {"device/host", "device/desktop", "device/sdl", "device/web", "device/virtual"}
 # System headers that belong to one platform only.
 PLATFORM_HEADERS = [(re.compile(r"^SDL[^/]*\.h$|^SDL2/"), "device/sdl"),
                     (re.compile(r"^emscripten([./]|$)"), "device/web")]

@@ -11,7 +11,7 @@
 #include <map>
 #include <mutex>
 
-#include "device/host/game_link.h"
+#include "device/desktop/game_link.h"
 
 namespace haybop::testing {
 

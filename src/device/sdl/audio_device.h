@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "device/desktop/speaker_meter.h"
 #include "device/host/game_clock.h"
 #include "device/host/speaker.h"
-#include "device/host/speaker_meter.h"
 
 namespace haybop {
 

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "device/desktop/game_link.h"
+#include "device/desktop/game_side.h"
+#include "device/desktop/picture_mailbox.h"
+#include "device/desktop/present_loop.h"
+#include "device/desktop/process_guard.h"
+#include "device/desktop/time_of_day.h"
 #include "device/host/console_view.h"
-#include "device/host/game_link.h"
-#include "device/host/game_side.h"
 #include "device/host/page_pixels.h"
-#include "device/host/picture_mailbox.h"
-#include "device/host/present_loop.h"
-#include "device/host/process_guard.h"
-#include "device/host/time_of_day.h"
 #include "device/host/volume.h"
 #include "device/sdl/audio_device.h"
 #include "device/sdl/events.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "device/host/host_settings.h"
-#include "device/host/speaker_meter.h"
+#include "device/desktop/host_settings.h"
+#include "device/desktop/speaker_meter.h"
 #include "device/platform.h"
 
 namespace haybop {

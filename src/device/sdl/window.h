@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "device/host/host_settings.h"
+#include "device/desktop/host_settings.h"
 
 namespace haybop {
 

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <mutex>
 
-#include "device/host/process_guard.h"
+#include "device/desktop/process_guard.h"
 
 namespace haybop {
 namespace {

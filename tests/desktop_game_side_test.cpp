@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "device/host/game_side.h"
-#include "device/host/present_loop.h"
+#include "device/desktop/game_side.h"
+#include "device/desktop/present_loop.h"
 #include "device/platform.h"
 #include "support/sim_clock.h"
 

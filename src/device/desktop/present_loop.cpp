@@ -1,4 +1,4 @@
-#include "device/host/present_loop.h"
+#include "device/desktop/present_loop.h"
 
 #include <algorithm>
 

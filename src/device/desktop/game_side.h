@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "device/console.h"
+#include "device/desktop/game_link.h"
+#include "device/desktop/picture_mailbox.h"
 #include "device/host/game_clock.h"
-#include "device/host/game_link.h"
-#include "device/host/picture_mailbox.h"
 #include "device/screen.h"
 
 namespace haybop {

@@ -1,4 +1,4 @@
-#include "device/host/quoted.h"
+#include "device/desktop/quoted.h"
 
 namespace haybop {
 

@@ -1,4 +1,4 @@
-#include "device/host/process_guard.h"
+#include "device/desktop/process_guard.h"
 
 #include <fcntl.h>
 #include <pthread.h>

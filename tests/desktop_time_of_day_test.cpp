@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "device/host/time_of_day.h"
+#include "device/desktop/time_of_day.h"
 
 namespace haybop {
 namespace {

@@ -1,8 +1,8 @@
-#include "device/host/host_options.h"
+#include "device/desktop/host_options.h"
 
 #include <vector>
 
-#include "device/host/quoted.h"
+#include "device/desktop/quoted.h"
 
 namespace haybop {
 

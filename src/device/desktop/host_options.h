@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/host/host_settings.h"
+#include "device/desktop/host_settings.h"
 
 namespace haybop {
 

@@ -1,4 +1,4 @@
-#include "device/host/game_side.h"
+#include "device/desktop/game_side.h"
 
 #include <cstring>
 #include <utility>

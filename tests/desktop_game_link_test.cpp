@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "device/host/game_link.h"
+#include "device/desktop/game_link.h"
 #include "support/sim_clock.h"
 
 namespace haybop {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "device/host/picture_mailbox.h"
+#include "device/desktop/picture_mailbox.h"
 
 namespace haybop {
 namespace {

@@ -1,11 +1,11 @@
-#include "device/host/host_options.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "device/desktop/host_options.h"
 
 namespace haybop {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/host/host_settings.h"
+#include "device/desktop/host_settings.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device/host/quoted.h"
+#include "device/desktop/quoted.h"
 
 namespace haybop {
 

@@ -1,4 +1,4 @@
-#include "device/host/speaker_meter.h"
+#include "device/desktop/speaker_meter.h"
 
 namespace haybop {
 

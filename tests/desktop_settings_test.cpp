@@ -1,5 +1,3 @@
-#include "device/host/host_settings.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "device/host/host_options.h"
+#include "device/desktop/host_options.h"
+#include "device/desktop/host_settings.h"
 
 namespace haybop {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/host/time_of_day.h"
+#include "device/desktop/time_of_day.h"
 
 #include <algorithm>
 #include <ctime>

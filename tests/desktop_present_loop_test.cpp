@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "device/host/present_loop.h"
+#include "device/desktop/present_loop.h"
 
 namespace haybop {
 namespace {

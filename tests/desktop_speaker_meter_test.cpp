@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "device/host/speaker_meter.h"
+#include "device/desktop/speaker_meter.h"
 
 namespace haybop {
 namespace {

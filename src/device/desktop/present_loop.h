@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "device/host/picture_mailbox.h"
+#include "device/desktop/picture_mailbox.h"
 #include "device/host/present_pacer.h"
 
 namespace haybop {

@@ -1,4 +1,4 @@
-#include "device/host/game_link.h"
+#include "device/desktop/game_link.h"
 
 namespace haybop {
 

@@ -1,4 +1,4 @@
-#include "device/host/picture_mailbox.h"
+#include "device/desktop/picture_mailbox.h"
 
 #include <utility>
 
