@@ -2,7 +2,9 @@
 # A flood of keys at the launch prompt: every stray key is answered with the
 # error buzz, but the keyboard buffer holds only 15 keystrokes, so once the
 # flood stops the game is through them in under two seconds and F10 is
-# answered. (With a buffer of hundreds it buzzed on for half a minute.)
+# answered. (With a buffer of hundreds it buzzed on for half a minute.) The
+# F10 comes straight after the flood, into a full buffer, where only F10
+# is kept rather than dropped.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb 1024x768
@@ -22,13 +24,10 @@ while :; do
   [ $SECONDS -lt $deadline ] || fail "the match never began"
 done
 
-# 300 letters at once; the field refuses every one of them.
+# 500 letters at once, and F10 at their heels; the field refuses every letter.
 flood=()
-for i in $(seq 300); do flood+=(x); done
-xdotool key --delay 0 "${flood[@]}"
-# A moment for the buffer to make room for the key that matters.
-sleep 0.3
-press F10
+for i in $(seq 500); do flood+=(x); done
+xdotool key --delay 0 "${flood[@]}" F10
 started=$(date +%s%N)
 deadline=$((SECONDS + 8))
 while [ $SECONDS -lt $deadline ]; do
@@ -38,7 +37,7 @@ while [ $SECONDS -lt $deadline ]; do
 done
 grep -q "Attn : Haybop" "$E2E_TMP/game.out" ||
   fail "F10 was not answered within 8 s of the flood"
-echo "F10 answered $((($(date +%s%N) - started) / 1000000)) ms after it was pressed, 300 stray keys before it"
+echo "F10 answered $((($(date +%s%N) - started) / 1000000)) ms after it was pressed, 500 stray keys before it"
 press space
 wait_for_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"

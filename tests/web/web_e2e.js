@@ -3,7 +3,8 @@
 // the served page, a key on its start card starts the game, and the test
 // types what a player would: I for the instructions, a key, the options
 // menu, Alt+Enter twice, a two-player shot of 45 degrees (a slip taken back
-// with Backspace) at speed 100 (on the keypad), F10, a key. At each
+// with Backspace) at speed 100 (on the keypad), a flood of stray letters and
+// F10, a key. At each
 // step the canvas must hold, pixel for pixel, what the virtual platform
 // draws from the same keys and the same time of day (haybop_webref); the
 // title must also reach the screen crisp at 4:3; the cow must leave its
@@ -157,8 +158,10 @@ async function main() {
     await expectFanfare(page, work);
     pass('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output');
 
-    await step(page, pictures, 'console', 15, 'F10');
-    pass('the console picture, pixel for pixel');
+    // 500 stray letters at the prompt, which refuses each with its buzz, and
+    // F10 at their heels, into a full keyboard buffer: F10 alone is kept.
+    await step(page, pictures, 'console', 15, ...Array(500).fill('x'), 'F10');
+    pass('after a flood of 500 letters, F10 and the console picture, pixel for pixel');
     if (!page.console.some((line) => line.includes('Attn : Haybop'))) throw new Error('the exit notice did not reach the console');
     const keys = await page.evaluate('haybopTest.keys');
     const free = keys.filter((key) => !key.prevented);

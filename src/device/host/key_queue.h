@@ -2,7 +2,9 @@
 // back one PC key code at a time. Like the PC's own buffer it holds 15
 // keystrokes (an extended key, 0 and its scan code, is one) and drops what
 // comes while it is full, so a flood of keys can neither grow memory nor
-// keep the game busy answering them long after the flood has stopped.
+// keep the game busy answering them long after the flood has stopped. F10,
+// the way out, is the one keystroke never dropped: into a full buffer it
+// takes the newest waiting keystroke's place.
 #pragma once
 
 #include <array>
@@ -33,8 +35,9 @@ class KeyQueue {
  public:
   static constexpr std::size_t kCapacity = 15;  // keystrokes
 
-  // Adds the keystroke, or drops it (and says so) when the buffer is full.
-  // A press that gives no codes adds nothing.
+  // Adds the keystroke, or drops it (and says so) when the buffer is full;
+  // F10 then drops the newest waiting keystroke instead, and is added. A
+  // press that gives no codes adds nothing.
   bool Push(const KeyCodes& key);
   // No code waits, the second half of an extended key included.
   bool Empty() const { return size_ == 0 && !halfRead_; }
