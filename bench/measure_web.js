@@ -9,6 +9,7 @@
 //   - how long a shot of 45 degrees at speed 100 sounds, its flight and the
 //     blast that follows at once, from the samples the page sent to its
 //     output, against the game's own timeline (haybop_webref)
+//   - how soon F10 is answered after a flood of 500 stray keys at a prompt
 // It reports; it does not judge.
 //
 // Usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan>
@@ -129,6 +130,21 @@ async function main() {
       const flown = Math.max(...lengths);
       console.log(`a shot of 45 degrees at speed 100, its flight and blast: ${flown.toFixed(1)} ms as sent to the output, ` +
                   `${shotMs} ms on the game's timeline (ratio ${(flown / shotMs).toFixed(4)})`);
+
+      // 500 stray letters at Farmer Stan's prompt, then F10 straight away:
+      // from F10 to the exit notice, as the page's console timed it.
+      let noticeMs = null;
+      const listener = (message) => {
+        if (message.method === 'Runtime.consoleAPICalled' && noticeMs === null &&
+            message.params.args.some((arg) => String(arg.value).includes('Attn : Haybop'))) noticeMs = message.params.timestamp;
+      };
+      browser.listeners.add(listener);
+      await page.type(...Array(500).fill('x'));
+      const sentMs = Date.now();
+      await page.press('F10');
+      await waitFor('the exit notice after the flood', 30, () => noticeMs !== null);
+      browser.listeners.delete(listener);
+      console.log(`F10 after a flood of 500 keys at the prompt: the exit notice ${ms(noticeMs - sentMs)} after it`);
     } finally {
       await browser.close();
     }
