@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -98,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         Prints({"--version"}, "haybop 1.0\n"), Prints({"--version", "--help"}, "haybop 1.0\n"),
         // Mistakes: one line naming what is wrong; the first one answers.
         Refuses({"--fulscreen"}, "unknown option '--fulscreen'"),
-        Refuses({"-h"}, "unknown option '-h'"), Refuses({"--"}, "unknown option '--'"),
+        Prints({"-h"}, "Usage: haybop [OPTION]...\n"),
+        Prints({"--mute", "-h", "--no-such"}, "Usage: haybop [OPTION]...\n"),
+        Refuses({"-h=1"}, "option '-h' takes no value"), Refuses({"-x"}, "unknown option '-x'"),
+        Refuses({"--"}, "unknown option '--'"),
         Refuses({"--windowed=1"}, "unknown option '--windowed'"),
         Refuses({"--window", "--bogus", "--help"}, "unknown option '--bogus'"),
         Refuses({"play"}, "unexpected argument 'play'"),
@@ -124,11 +128,84 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostOptionsTest, TheHelpNamesEveryOptionAndTheSettingsFile) {
   const HostCommand got = ParseHostOptions(std::vector<std::string_view>{"--help"}, kVersion);
   ASSERT_TRUE(got.answer);
-  for (const char* piece : {"--fullscreen", "--window", "--volume N", "--mute", "--help",
-                            "--version", "settings.conf"}) {
+  for (const char* piece : {"--fullscreen", "--window", "--volume N", "--volume=N", "--mute",
+                            "-h, --help", "--version", "settings.conf"}) {
     EXPECT_NE(got.answer->text.find(piece), std::string::npos) << piece;
   }
   EXPECT_TRUE(got.answer->text.ends_with("\n"));
+}
+
+// What the help says of --volume and --mute is what the parser does.
+TEST(HostOptionsTest, TheHelpSaysMuteWinsOverVolumeInEitherOrder) {
+  const HostCommand help = ParseHostOptions(std::vector<std::string_view>{"--help"}, kVersion);
+  ASSERT_TRUE(help.answer);
+  EXPECT_NE(help.answer->text.find("unmuted unless --mute"), std::string::npos)
+      << help.answer->text;
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--volume", "30", "--mute"},
+        std::vector<std::string_view>{"--mute", "--volume=30"}}) {
+    EXPECT_EQ(ParseHostOptions(args, kVersion).options, (HostOptions{{}, 30, true}));
+  }
+}
+
+// An answer into a file, read back.
+struct Printed {
+  int status;
+  std::string out, err;
+};
+
+std::string ReadBack(std::FILE* file) {
+  std::string text;
+  if (file == nullptr) return text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+  return text;
+}
+
+// out or err is /dev/full when full says so, else a file of its own.
+Printed Print(const HostAnswer& answer, bool outFull, bool errFull) {
+  std::FILE* out = outFull ? std::fopen("/dev/full", "w") : std::tmpfile();
+  std::FILE* err = errFull ? std::fopen("/dev/full", "w") : std::tmpfile();
+  EXPECT_NE(out, nullptr);
+  EXPECT_NE(err, nullptr);
+  Printed printed{PrintAnswer(answer, out, err), outFull ? "" : ReadBack(out),
+                  errFull ? "" : ReadBack(err)};
+  std::fclose(out);
+  std::fclose(err);
+  return printed;
+}
+
+TEST(HostOptionsTest, AnAnswerThatCannotBeWrittenIsAFailure) {
+  const std::string_view helpArgs[] = {"--help"};
+  const HostAnswer help = *ParseHostOptions(helpArgs, kVersion).answer;
+  const std::string_view versionArgs[] = {"--version"};
+  const HostAnswer version = *ParseHostOptions(versionArgs, kVersion).answer;
+  const std::string_view wrongArgs[] = {"--bogus"};
+  const HostAnswer mistake = *ParseHostOptions(wrongArgs, kVersion).answer;
+  const std::string full = "haybop: cannot write to standard output (No space left on device)\n";
+
+  struct Case {
+    const HostAnswer& answer;
+    bool outFull, errFull;
+    Printed expected;
+  };
+  const Case cases[] = {
+      {help, false, false, {0, help.text, ""}},
+      {version, false, false, {0, "haybop 1.0\n", ""}},
+      {help, true, false, {1, "", full}},
+      {version, true, false, {1, "", full}},
+      // Where even standard error is full, the status still says so.
+      {help, true, true, {1, "", ""}},
+      // A mistake is on standard error, and its status stays 2 either way.
+      {mistake, false, false, {2, "", mistake.text}},
+      {mistake, true, true, {2, "", ""}},
+  };
+  for (const Case& c : cases) {
+    const Printed got = Print(c.answer, c.outFull, c.errFull);
+    EXPECT_EQ(got.status, c.expected.status) << c.answer.text;
+    EXPECT_EQ(got.out, c.expected.out);
+    EXPECT_EQ(got.err, c.expected.err);
+  }
 }
 
 TEST(HostOptionsTest, ArgvSkipsTheProgramsName) {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 #include "device/desktop/process_guard.h"
 
@@ -106,30 +107,70 @@ bool Blocked(int signal) {
   return sigismember(&mask, signal) == 1;
 }
 
-TEST(ProcessGuardTest, StopSignalsComeToTheirHandlerAndAreGivenBackAfter) {
+bool Pending(int signal) {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, signal) == 1;
+}
+
+TEST(ProcessGuardTest, TheFirstStopSignalComesToTheHandlerAndAllAreGivenBackAfter) {
   for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
     std::mutex mutex;
     std::condition_variable came;
     int received = 0;
     {
-      const StopSignals signals([&](int s) {
+      StopSignals signals;
+      signals.OnStop([&](int s) {
         const std::lock_guard lock(mutex);
         received = s;
         came.notify_all();
       });
       EXPECT_TRUE(Blocked(signal));
+      EXPECT_FALSE(signals.Stopped());
       kill(getpid(), signal);
       std::unique_lock lock(mutex);
       came.wait(lock, [&] { return received != 0; });
+      EXPECT_TRUE(signals.Stopped());
     }
     EXPECT_EQ(received, signal);
     EXPECT_FALSE(Blocked(signal));
   }
 }
 
+// Once the way out has begun, a second signal (an impatient Ctrl+C, a
+// service manager's SIGTERM after SIGHUP) is taken and goes nowhere: the
+// stop is not begun again, and nothing is left for the default action.
+TEST(ProcessGuardTest, StopSignalsAfterTheFirstAreTakenAndIgnored) {
+  std::atomic<int> stops{0};
+  StopSignals signals;
+  signals.OnStop([&](int) { ++stops; });
+  kill(getpid(), SIGTERM);
+  while (stops.load() == 0) std::this_thread::yield();
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGTERM}) {
+    kill(getpid(), signal);
+    // Taken off the process by the signals' thread, not left pending.
+    while (Pending(signal)) std::this_thread::yield();
+  }
+  signals.OnStop([&](int) { stops += 10; });  // told of the stop that came
+  EXPECT_EQ(stops.load(), 11);
+  signals.OnStop(nullptr);
+  kill(getpid(), SIGINT);
+  while (Pending(SIGINT)) std::this_thread::yield();
+  EXPECT_EQ(stops.load(), 11);
+}
+
+// A signal before there is anything to stop is kept for the handler to come.
+TEST(ProcessGuardTest, AStopBeforeTheHandlerIsGivenToItAtOnce) {
+  StopSignals signals;
+  kill(getpid(), SIGHUP);
+  while (!signals.Stopped()) std::this_thread::yield();
+  int received = 0;
+  signals.OnStop([&](int s) { received = s; });
+  EXPECT_EQ(received, SIGHUP);
+}
+
 TEST(ProcessGuardTest, ThreadsStartedAfterwardsLeaveTheSignalsToTheirHandler) {
-  std::atomic<int> received{0};
-  const StopSignals signals([&](int s) { received = s; });
+  const StopSignals signals;
   bool blockedThere = false;
   std::thread later([&] { blockedThere = Blocked(SIGTERM) && Blocked(SIGHUP); });
   later.join();

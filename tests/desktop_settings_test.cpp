@@ -1,12 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -91,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"volume = 40\nfullscreen\n", "line 2: expected 'key = value', not 'fullscreen'"},
         DamageCase{"= yes\n", "line 1: expected 'key = value', not '= yes'"},
-        DamageCase{"volume = 40\n# fine\ncolour = red\n", "line 3: unknown key 'colour'"},
-        DamageCase{"Volume = 40\n", "line 1: unknown key 'Volume'"},
         DamageCase{"volume = 40\nvolume = 50\n", "line 2: volume is given twice"},
+        // An unknown key is skipped, but the file must still be ours.
+        DamageCase{"colour = red\nvolume = 4O\n",
+                   "line 2: volume must be a whole number from 0 to 100, not '4O'"},
         DamageCase{"volume = 101\n",
                    "line 1: volume must be a whole number from 0 to 100, not '101'"},
         DamageCase{"volume = -1\n",
@@ -128,6 +134,44 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{std::string("volume = 4\0\x1b", 12),
                    "line 1: volume must be a whole number from 0 to 100, not '4?"
                    "?'"}));
+
+struct SkipCase {
+  std::string text;
+  HostSettings settings;
+  std::string skipped;
+  int skippedLines;
+};
+
+void PrintTo(const SkipCase& c, std::ostream* out) {
+  *out << c.skipped;
+}
+
+class UnknownKeysTest : public testing::TestWithParam<SkipCase> {};
+
+// A later version's key costs its own line, not the whole file.
+TEST_P(UnknownKeysTest, AreSkippedAndTheGoodLinesKept) {
+  const ParsedSettings parsed = ParseHostSettings(GetParam().text);
+  EXPECT_EQ(parsed.problem, "");
+  EXPECT_EQ(parsed.settings, GetParam().settings);
+  EXPECT_EQ(parsed.skipped, GetParam().skipped);
+  EXPECT_EQ(parsed.skippedLines, GetParam().skippedLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnknownKeysTest,
+    testing::Values(SkipCase{"fullscreen = no\nwindow = 800x600\n# fine\ncolour = red\n"
+                             "volume = 40\nmuted = yes\n",
+                             Windowed(800, 600, 40, true), "line 4: unknown key 'colour'", 1},
+                    SkipCase{"Volume = 40\n", HostSettings{}, "line 1: unknown key 'Volume'", 1},
+                    SkipCase{"shader = crt\nvolume = 30\nshader = crt\nscale = 3\n",
+                             [] {
+                               HostSettings s;
+                               s.volume = 30;
+                               return s;
+                             }(),
+                             "line 1: unknown key 'shader'", 3},
+                    SkipCase{"\x1b[2J = 1\nmuted = no\n", HostSettings{},
+                             "line 1: unknown key '?[2J'", 1}));
 
 // --- where the file lives -----------------------------------------------
 
@@ -264,24 +308,13 @@ TEST_F(SettingsFileTest, ASaveReplacesTheOldFileWhole) {
   EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
 }
 
-TEST_F(SettingsFileTest, ASaveKeepsALinkAndWritesWhereItPoints) {
-  fs::create_directory(root_ / "dotfiles");
-  fs::create_directory(root_ / "haybop");
-  std::ofstream(root_ / "dotfiles" / "haybop.conf") << "volume = 10\n";
-  fs::create_symlink(root_ / "dotfiles" / "haybop.conf", path_);
-  const HostSettings settings = Windowed(800, 600, 50, false);
-  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
-  EXPECT_TRUE(fs::is_symlink(path_));
-  EXPECT_EQ(Read((root_ / "dotfiles" / "haybop.conf").string()), FormatHostSettings(settings));
-  EXPECT_EQ(Names(root_ / "dotfiles"), std::set<std::string>{"haybop.conf"});
-}
-
 TEST_F(SettingsFileTest, AFailedSaveSaysWhyAndLeavesNoTemporaryFile) {
-  // A folder in the file's place cannot be renamed over.
+  // A folder in the file's place is not replaced.
   fs::create_directories(fs::path(path_) / "inside");
   const std::optional<std::string> problem = SaveHostSettings(path_, Windowed(800, 600, 50, false));
   ASSERT_TRUE(problem);
-  EXPECT_TRUE(problem->starts_with("cannot save the settings in " + path_ + ": ")) << *problem;
+  EXPECT_EQ(*problem,
+            "not saving the settings: '" + path_ + "' is not a regular file; it is left as it is");
   EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
   EXPECT_TRUE(fs::is_directory(path_));
 }
@@ -290,7 +323,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeMadeIsNamed) {
   std::ofstream(root_ / "haybop") << "a file where the folder goes\n";
   const std::optional<std::string> problem = SaveHostSettings(path_, HostSettings{});
   ASSERT_TRUE(problem);
-  EXPECT_NE(problem->find((root_ / "haybop").string()), std::string::npos) << *problem;
+  EXPECT_EQ(*problem, "cannot save the settings in '" + path_ + "': Not a directory");
   EXPECT_EQ(Names(root_), std::set<std::string>{"haybop"});
 }
 
@@ -299,19 +332,19 @@ TEST_F(SettingsFileTest, ADamagedFileIsIgnoredNamingTheFileAndTheLine) {
   const LoadedSettings loaded = LoadHostSettings(path_);
   EXPECT_FALSE(loaded.found);
   EXPECT_EQ(loaded.settings, HostSettings{});
-  EXPECT_EQ(loaded.problem, path_ +
-                                ": line 3: window must be WIDTHxHEIGHT from 320x240 to "
+  EXPECT_EQ(loaded.problem, "'" + path_ +
+                                "': line 3: window must be WIDTHxHEIGHT from 320x240 to "
                                 "16384x16384, not 'big'");
 }
 
 TEST_F(SettingsFileTest, OnlyARegularFileIsRead) {
   fs::create_directories(path_);
-  EXPECT_EQ(LoadHostSettings(path_).problem, path_ + ": not a regular file");
+  EXPECT_EQ(LoadHostSettings(path_).problem, "'" + path_ + "': not a regular file");
   fs::remove(path_);
   // A FIFO would block a plain open until someone writes to it.
   ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
   const LoadedSettings loaded = LoadHostSettings(path_);
-  EXPECT_EQ(loaded.problem, path_ + ": not a regular file");
+  EXPECT_EQ(loaded.problem, "'" + path_ + "': not a regular file");
   EXPECT_EQ(loaded.settings, HostSettings{});
 }
 
@@ -327,7 +360,7 @@ TEST_F(SettingsFileTest, ATooLargeFileIsIgnored) {
   const LoadedSettings loaded = LoadHostSettings(path_);
   EXPECT_FALSE(loaded.found);
   EXPECT_EQ(loaded.settings, HostSettings{});
-  EXPECT_EQ(loaded.problem, path_ + ": larger than 4096 bytes, not a settings file");
+  EXPECT_EQ(loaded.problem, "'" + path_ + "': larger than 4096 bytes, not a settings file");
 }
 
 TEST_F(SettingsFileTest, AnUnreachableFileIsIgnoredWithTheReason) {
@@ -335,7 +368,7 @@ TEST_F(SettingsFileTest, AnUnreachableFileIsIgnoredWithTheReason) {
   std::ofstream(root_ / "haybop") << "not a folder\n";
   const LoadedSettings loaded = LoadHostSettings(path_);
   EXPECT_FALSE(loaded.found);
-  EXPECT_EQ(loaded.problem, path_ + ": cannot read it (Not a directory)");
+  EXPECT_EQ(loaded.problem, "'" + path_ + "': cannot read it (Not a directory)");
 }
 
 TEST_F(SettingsFileTest, AFileWithoutReadPermissionIsIgnoredWithTheReason) {
@@ -347,7 +380,7 @@ TEST_F(SettingsFileTest, AFileWithoutReadPermissionIsIgnoredWithTheReason) {
   }
   const LoadedSettings loaded = LoadHostSettings(path_);
   EXPECT_FALSE(loaded.found);
-  EXPECT_EQ(loaded.problem, path_ + ": cannot read it (Permission denied)");
+  EXPECT_EQ(loaded.problem, "'" + path_ + "': cannot read it (Permission denied)");
 }
 
 TEST_F(SettingsFileTest, TheCommandLineWinsOverTheFile) {
@@ -364,6 +397,241 @@ TEST_F(SettingsFileTest, TheCommandLineWinsOverTheFile) {
   // The window keeps its remembered size for Alt+Enter.
   EXPECT_EQ(started.windowWidth, 800);
   EXPECT_EQ(started.windowHeight, 600);
+}
+
+// --- links ----------------------------------------------------------------
+
+// Where a link in the settings file's place leads, and whether a save
+// writes through it.
+struct LinkCase {
+  const char* name;
+  // Makes what the link leads to under root and gives the link's target;
+  // nothing when the case cannot be made here.
+  std::optional<fs::path> (*make)(const fs::path& root);
+  bool followed;
+  std::string why;  // the end of the refusal, after "is a link to 'TARGET', "
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+constexpr char kOldSettings[] = "# mine\nvolume = 10\n";
+
+const LinkCase kLinkCases[] = {
+    {"AFileOfMineThatReadsAsSettings",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       WriteFile(root / "dotfiles" / "haybop.conf", kOldSettings);
+       return root / "dotfiles" / "haybop.conf";
+     },
+     true, ""},
+    {"ALaterVersionsFileOfMine",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       WriteFile(root / "dotfiles" / "haybop.conf", "shader = crt\nmuted = yes\n");
+       return root / "dotfiles" / "haybop.conf";
+     },
+     true, ""},
+    {"ALinkToALinkToMySettings",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       WriteFile(root / "dotfiles" / "real.conf", kOldSettings);
+       fs::create_symlink(root / "dotfiles" / "real.conf", root / "dotfiles" / "haybop.conf");
+       return root / "dotfiles" / "haybop.conf";
+     },
+     true, ""},
+    // What a link aimed at a system file finds: it must not become our settings.
+    {"AFileThatIsNotSettings",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       WriteFile(root / "dotfiles" / "passwd", "root:x:0:0:root:/root:/bin/bash\n");
+       return root / "dotfiles" / "passwd";
+     },
+     false, "which is not a settings file"},
+    {"AnEmptyFile",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       WriteFile(root / "dotfiles" / "empty", "");
+       return root / "dotfiles" / "empty";
+     },
+     false, "which is not a settings file"},
+    {"OnlyComments",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       WriteFile(root / "dotfiles" / "notes", "# volume = 10\n");
+       return root / "dotfiles" / "notes";
+     },
+     false, "which is not a settings file"},
+    {"AnotherUsersSettings",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       const fs::path file = root / "dotfiles" / "theirs.conf";
+       WriteFile(file, kOldSettings);
+       // Only root can give a file away; elsewhere the case cannot be made.
+       if (chown(file.c_str(), 65534, 65534) != 0) return std::nullopt;
+       return file;
+     },
+     false, "another user's file"},
+    {"AFolder", [](const fs::path& root) -> std::optional<fs::path> { return root / "dotfiles"; },
+     false, "a folder"},
+    {"AFifo",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       if (mkfifo((root / "dotfiles" / "fifo").c_str(), 0600) != 0) return std::nullopt;
+       return root / "dotfiles" / "fifo";
+     },
+     false, "not a regular file"},
+    // A device of the test's own: a save that went wrong must not be able
+    // to replace the machine's.
+    {"ADevice",
+     [](const fs::path& root) -> std::optional<fs::path> {
+       const fs::path node = root / "dotfiles" / "null";
+       if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::nullopt;
+       return node;
+     },
+     false, "not a regular file"},
+};
+
+class SettingsLinkTest : public SettingsFileTest, public testing::WithParamInterface<LinkCase> {};
+
+// Everything under a folder, with each regular file's text: what a save
+// may have changed.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink()) {
+      tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      tree[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } else {
+      tree[name] = "(not a file)";
+    }
+  }
+  return tree;
+}
+
+TEST_P(SettingsLinkTest, ASaveWritesThroughALinkOnlyToSettingsOfMine) {
+  const LinkCase& c = GetParam();
+  fs::create_directories(root_ / "dotfiles");
+  fs::create_directories(root_ / "haybop");
+  const std::optional<fs::path> target = c.make(root_);
+  if (!target) GTEST_SKIP() << "this user cannot make the case";
+  fs::create_symlink(*target, path_);
+  const std::map<std::string, std::string> before = Tree(root_);
+
+  const HostSettings settings = Windowed(800, 600, 50, false);
+  const std::optional<std::string> problem = SaveHostSettings(path_, settings);
+
+  // The link itself stays either way, and nothing is left beside anything.
+  std::map<std::string, std::string> expected = before;
+  if (c.followed) {
+    EXPECT_EQ(problem, std::nullopt);
+    const fs::path written = fs::canonical(*target);
+    expected[written.lexically_relative(fs::canonical(root_)).string()] =
+        FormatHostSettings(settings);
+    struct stat status {};
+    ASSERT_EQ(stat(written.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+  } else {
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*problem, "not saving the settings: '" + path_ + "' is a link to '" +
+                            fs::canonical(*target).string() + "', " + c.why +
+                            "; it is left as it is");
+  }
+  EXPECT_EQ(Tree(root_), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SettingsLinkTest, testing::ValuesIn(kLinkCases),
+                         [](const testing::TestParamInfo<LinkCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(SettingsFileTest, ALinkToNothingIsNotFollowed) {
+  fs::create_directories(root_ / "haybop");
+  // Followed, a link to nothing would make a new file wherever it points.
+  fs::create_symlink(root_ / "dotfiles" / "haybop.conf", path_);
+  const std::optional<std::string> problem = SaveHostSettings(path_, HostSettings{});
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(*problem, "not saving the settings: '" + path_ +
+                          "' is a link to nothing that can be reached (No such file or "
+                          "directory); it is left as it is");
+  EXPECT_FALSE(fs::exists(root_ / "dotfiles"));
+  EXPECT_TRUE(fs::is_symlink(path_));
+}
+
+// --- a save cut short -------------------------------------------------------
+
+TEST_F(SettingsFileTest, WhatAKilledSaveLeftIsClearedByTheNext) {
+  fs::create_directories(root_ / "haybop");
+  // A process saving over and over, killed at some moment: sooner or later
+  // in the middle of a save, with its new file made and not yet renamed.
+  bool leftOver = false;
+  for (int round = 0; round < 500 && !leftOver; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int volume = 0;; volume = (volume + 1) % 100) {
+        SaveHostSettings(path_, Windowed(800, 600, volume, false));
+      }
+    }
+    const timespec pause{0, (round % 10) * 200'000L + 100'000L};
+    nanosleep(&pause, nullptr);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    leftOver = Names(root_ / "haybop").size() > 1;
+  }
+  ASSERT_TRUE(leftOver) << "no save was ever cut short";
+  const HostSettings settings = Windowed(1024, 768, 20, true);
+  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
+  EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
+  EXPECT_EQ(Read(path_), FormatHostSettings(settings));
+}
+
+TEST_F(SettingsFileTest, TwoGamesSavingAtOnceLeaveOneWholeFile) {
+  const HostSettings mine = Windowed(800, 600, 10, false);
+  const HostSettings theirs = Windowed(1024, 768, 90, true);
+  const auto saveMany = [this](const HostSettings& settings) {
+    for (int i = 0; i < 300; ++i) {
+      if (SaveHostSettings(path_, settings)) return 1;
+    }
+    return 0;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(saveMany(theirs));
+  // Neither clears away the other's new file while it is being written.
+  EXPECT_EQ(saveMany(mine), 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
+  const std::string text = Read(path_);
+  EXPECT_TRUE(text == FormatHostSettings(mine) || text == FormatHostSettings(theirs)) << text;
+}
+
+// --- outside text in the messages -------------------------------------------
+
+TEST_F(SettingsFileTest, APathIsQuotedInEveryMessage) {
+  // A newline or an escape in XDG_CONFIG_HOME must not split the one line
+  // or reach the terminal.
+  const fs::path odd = root_ / "new\nline\x1b[2J";
+  path_ = (odd / "haybop" / "settings.conf").string();
+  const std::string shown = "'" + (root_ / "new?line?[2J").string() + "/haybop/settings.conf'";
+  Write("volume = loud\n");
+  const std::string damaged = LoadHostSettings(path_).problem;
+  Write("colour = red\nvolume = 20\n");
+  const std::string skipped = LoadHostSettings(path_).skipped;
+  fs::remove(path_);
+  fs::create_directory(path_);
+  const std::string notAFile = LoadHostSettings(path_).problem;
+  const std::string notSaved = SaveHostSettings(path_, HostSettings{}).value_or("");
+  fs::remove(path_);
+  fs::create_symlink(odd / "gone", path_);
+  const std::string link = SaveHostSettings(path_, HostSettings{}).value_or("");
+  for (const std::string& message : {damaged, skipped, notAFile, notSaved, link}) {
+    EXPECT_NE(message.find(shown), std::string::npos) << message;
+    EXPECT_EQ(message.find_first_of("\n\x1b"), std::string::npos) << message;
+  }
+  EXPECT_EQ(skipped, shown + ": skipping line 1: unknown key 'colour'");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "device/desktop/process_guard.h"
+
 namespace haybop {
 namespace {
 
@@ -57,11 +59,14 @@ TEST_F(SdlPlatformWithoutDisplayTest, RunGivesTheCodeTheGameEndedWith) {
 }
 
 // A stop signal ends the game's wait at once, through its own way out with
-// status 0, as closing the window does. SIGHUP and SIGTERM would otherwise
-// end the whole test; a wait they did not end would take a minute.
+// status 0, as closing the window does, when the program hands its stop
+// signals to Stop. SIGHUP and SIGTERM would otherwise end the whole test; a
+// wait they did not end would take a minute.
 TEST_F(SdlPlatformWithoutDisplayTest, AStopSignalEndsTheGamesWaitsWithStatusZero) {
   for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    StopSignals signals;
     SdlPlatform platform;
+    signals.OnStop([&platform](int) { platform.Stop(); });
     bool waited = false;
     const int status = platform.Run([&platform, &waited, signal] {
       kill(getpid(), signal);
@@ -69,10 +74,27 @@ TEST_F(SdlPlatformWithoutDisplayTest, AStopSignalEndsTheGamesWaitsWithStatusZero
       waited = true;
       return 5;
     });
+    signals.OnStop(nullptr);
     EXPECT_EQ(status, 0) << signal;
     EXPECT_FALSE(waited) << signal;
     platform.Shutdown();
   }
+}
+
+// A stop before the game asks for its window: it ends with status 0 and
+// never tries for one (here, trying would fail and say so).
+TEST_F(SdlPlatformWithoutDisplayTest, AStopBeforeTheWindowKeepsItFromOpening) {
+  SdlPlatform platform;
+  platform.Stop();
+  bool opened = false;
+  const int status = platform.Run([&platform, &opened] {
+    std::string reason;
+    opened = platform.OpenGraphics(reason);
+    return 5;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(opened);
+  platform.Shutdown();
 }
 
 TEST_F(SdlPlatformWithoutDisplayTest, AWindowThatNeverOpenedChangesNoSetting) {

@@ -3,6 +3,7 @@
 // thread and the game runs on one of its own; every way out goes through
 // Shutdown, so the window and the audio close cleanly, and what the player
 // chose for the window and the volume is saved after that.
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -17,17 +18,17 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+  // The stop signals first: from here on none of them kills the game by its
+  // default action, and none after the first cuts its way out short, the
+  // save of the settings included.
+  haybop::StopSignals signals;
   // Before anything opens a file or a connection.
   haybop::OpenStandardStreams();
   haybop::IgnoreBrokenPipes();
 
   // The command line next, so help, the version and a mistake never open a window.
   const haybop::HostCommand command = haybop::ParseHostOptions(argc, argv, HAYBOP_VERSION);
-  if (command.answer) {
-    const bool toError = command.answer->stream == haybop::HostAnswer::Stream::kStandardError;
-    (toError ? std::cerr : std::cout) << command.answer->text << std::flush;
-    return command.answer->status;
-  }
+  if (command.answer) return haybop::PrintAnswer(*command.answer, stdout, stderr);
 
   // A settings file that cannot be used is only mentioned: the game starts as if it were not there.
   const std::optional<std::string> settingsPath = haybop::SettingsPath();
@@ -36,9 +37,12 @@ int main(int argc, char** argv) {
   if (!remembered.problem.empty()) {
     std::cerr << "haybop: ignoring " << remembered.problem << std::endl;
   }
+  if (!remembered.skipped.empty()) std::cerr << "haybop: " << remembered.skipped << std::endl;
 
   haybop::SdlPlatform platform(haybop::ApplyHostOptions(command.options, remembered.settings));
   platform.SetWindowIcon(haybop::WindowIconPixels(), haybop::WindowIconSize());
+  // A stop that came already ends the game before its window opens.
+  signals.OnStop([&platform](int) { platform.Stop(); });
   haybop::InstallPlatform(&platform);
   const int status = platform.Run([] {
     try {
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
     }
     return 1;
   });
+  // Stop signals are still taken from here to the end, and go nowhere.
+  signals.OnStop(nullptr);
   platform.Shutdown();
   haybop::InstallPlatform(nullptr);
 

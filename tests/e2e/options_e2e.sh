@@ -54,7 +54,7 @@ mkdir -p "$SETTINGS_DIR"
 printf 'fullscreen = no\nvolume = loud\n' >"$SETTINGS_DIR/settings.conf"
 run
 [ "$STATUS" -eq 1 ] || fail "with a damaged settings file: status $STATUS, not the 1 of no display"
-expected="haybop: ignoring $SETTINGS_DIR/settings.conf: line 2: volume must be a whole number from 0 to 100, not 'loud'"
+expected="haybop: ignoring '$SETTINGS_DIR/settings.conf': line 2: volume must be a whole number from 0 to 100, not 'loud'"
 [ "$(head -n 1 "$E2E_TMP/err")" = "$expected" ] || fail "no line about the damaged file: $ERR"
 grep -q -x -F "This program requires the Enhanced Graphics Adaptor." "$E2E_TMP/err" ||
   fail "the game did not go on to open its graphics: $ERR"

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const haybop::ParsedSettings parsed = haybop::ParseHostSettings(text);
   if (parsed.problem.empty()) {
-    if (!InRange(parsed.settings)) std::abort();
+    if (!InRange(parsed.settings) || !Printable(parsed.skipped)) std::abort();
+    if ((parsed.skippedLines == 0) != parsed.skipped.empty()) std::abort();
     const haybop::ParsedSettings again =
         haybop::ParseHostSettings(haybop::FormatHostSettings(parsed.settings));
     if (!again.problem.empty() || !(again.settings == parsed.settings)) std::abort();

@@ -1,5 +1,7 @@
 #include "device/desktop/host_options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "device/desktop/quoted.h"
@@ -12,12 +14,13 @@ constexpr std::string_view kUsage =
     "Usage: haybop [OPTION]...\n"
     "Two farmers, two catapults and a herd of exploding cows, for one keyboard.\n"
     "\n"
-    "  --fullscreen  start full screen\n"
-    "  --window      start in a window\n"
-    "  --volume N    play the sound at volume N, 0 to 100, and not muted\n"
-    "  --mute        start with the sound muted\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n"
+    "  --fullscreen    start full screen\n"
+    "  --window        start in a window\n"
+    "  --volume N      play the sound at volume N, 0 to 100, unmuted unless --mute\n"
+    "                  is given too (--volume=N alike)\n"
+    "  --mute          start with the sound muted, whatever --volume says\n"
+    "  -h, --help      show this help and exit\n"
+    "  --version       show the version and exit\n"
     "\n"
     "Alt+Enter switches between full screen and a window while playing;\n"
     "Ctrl+Minus and Ctrl+Plus turn the volume down and up, Ctrl+0 mutes it.\n"
@@ -47,12 +50,12 @@ HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const bool takesValue = name == "--volume";
-    const bool flag = name == "--window" || name == "--fullscreen" || name == "--mute" ||
-                      name == "--help" || name == "--version";
+    const bool help = name == "--help" || name == "-h";
+    const bool flag = name == "--window" || name == "--fullscreen" || name == "--mute" || help ||
+                      name == "--version";
     if (!flag && !takesValue) return Mistake("unknown option " + Quoted(name));
     if (flag && hasValue) return Mistake("option " + Quoted(name) + " takes no value");
-    if (name == "--help")
-      return Answer(HostAnswer::Stream::kStandardOutput, std::string(kUsage), 0);
+    if (help) return Answer(HostAnswer::Stream::kStandardOutput, std::string(kUsage), 0);
     if (name == "--version") {
       return Answer(HostAnswer::Stream::kStandardOutput, "haybop " + std::string(version) + "\n",
                     0);
@@ -83,6 +86,21 @@ HostCommand ParseHostOptions(int argc, const char* const* argv, std::string_view
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return ParseHostOptions(args, version);
+}
+
+int PrintAnswer(const HostAnswer& answer, std::FILE* out, std::FILE* err) {
+  const bool toOutput = answer.stream == HostAnswer::Stream::kStandardOutput;
+  std::FILE* stream = toOutput ? out : err;
+  errno = 0;
+  const bool whole =
+      std::fwrite(answer.text.data(), 1, answer.text.size(), stream) == answer.text.size() &&
+      std::fflush(stream) == 0;
+  if (whole || !toOutput) return answer.status;
+  const int error = errno;
+  std::fprintf(err, "haybop: cannot write to standard output (%s)\n",
+               error != 0 ? std::strerror(error) : "write error");
+  std::fflush(err);
+  return 1;
 }
 
 HostSettings ApplyHostOptions(const HostOptions& options, HostSettings settings) {

@@ -3,6 +3,7 @@
 // platform around it, and win over the remembered settings.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,12 @@ struct HostCommand {
 // --help, --version and a mistake answers, and what follows it is not read.
 HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string_view version);
 HostCommand ParseHostOptions(int argc, const char* const* argv, std::string_view version);
+
+// Prints the answer on out or err, as it says, and gives the status to end
+// with. Help or a version that could not be written whole (standard output
+// on a full disk, say) is no answer: one line on err says so, where it can,
+// and the status is 1.
+int PrintAnswer(const HostAnswer& answer, std::FILE* out, std::FILE* err);
 
 // The settings the platform starts with: the remembered ones, with what the
 // command line says in their place.

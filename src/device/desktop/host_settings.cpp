@@ -1,16 +1,20 @@
 #include "device/desktop/host_settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "device/desktop/quoted.h"
@@ -51,7 +55,7 @@ std::string ErrnoText(int error) {
 }
 
 std::string CannotRead(const std::string& path, int error) {
-  return path + ": cannot read it (" + ErrnoText(error) + ")";
+  return QuotedPath(path) + ": cannot read it (" + ErrnoText(error) + ")";
 }
 
 // Creates each missing folder of an absolute path, mode 0700.
@@ -60,7 +64,7 @@ std::optional<std::string> MakeFolders(const std::string& folder) {
     const std::string prefix = folder.substr(0, slash);
     if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
       const int error = errno;
-      return "cannot create the folder " + prefix + ": " + ErrnoText(error);
+      return "cannot create the folder " + QuotedPath(prefix) + ": " + ErrnoText(error);
     }
     if (slash == std::string::npos) return std::nullopt;
   }
@@ -107,7 +111,7 @@ ParsedSettings ParseHostSettings(std::string_view text) {
   std::array<bool, kKeys> seen{};
   int number = 0;
   const auto fail = [&parsed, &number](const std::string& what) {
-    parsed.settings = HostSettings{};
+    parsed = ParsedSettings{};
     parsed.problem = "line " + std::to_string(number) + ": " + what;
     return parsed;
   };
@@ -125,7 +129,13 @@ ParsedSettings ParseHostSettings(std::string_view text) {
     const std::string_view value = Trim(line.substr(equals + 1));
     int key = 0;
     while (key < kKeys && kNames[key] != name) ++key;
-    if (key == kKeys) return fail("unknown key " + Quoted(name));
+    if (key == kKeys) {
+      if (parsed.skippedLines++ == 0) {
+        parsed.skipped = "line " + std::to_string(number) + ": unknown key " + Quoted(name);
+      }
+      continue;
+    }
+    ++parsed.keyLines;
     if (seen[key]) return fail(std::string(name) + " is given twice");
     seen[key] = true;
     switch (key) {
@@ -200,6 +210,175 @@ std::optional<std::string> SettingsPath() {
   return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), home);
 }
 
+namespace {
+
+// A settings file's text from an open descriptor, or why it is not one
+// ("not a regular file", "cannot read it (...)", "larger than ...").
+struct FileText {
+  std::string text;
+  std::string problem;
+  struct stat status {};
+};
+
+FileText ReadSettingsText(int fd) {
+  FileText file;
+  if (fstat(fd, &file.status) != 0) {
+    file.problem = "cannot read it (" + ErrnoText(errno) + ")";
+    return file;
+  }
+  if (!S_ISREG(file.status.st_mode)) {
+    file.problem = "not a regular file";
+    return file;
+  }
+  // One byte more than the limit tells a file that is too large, even one still growing.
+  file.text.resize(kMaxSettingsBytes + 1);
+  std::size_t got = 0;
+  while (got < file.text.size()) {
+    const ssize_t n = read(fd, file.text.data() + got, file.text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.problem = "cannot read it (" + ErrnoText(errno) + ")";
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  file.text.resize(got);
+  if (file.problem.empty() && got > kMaxSettingsBytes) {
+    file.problem =
+        "larger than " + std::to_string(kMaxSettingsBytes) + " bytes, not a settings file";
+  }
+  return file;
+}
+
+// The new file's name beside name: a save that a killed run left half-done
+// is known by it.
+constexpr std::string_view kSaving = ".saving-";
+constexpr std::size_t kSavingTail = 6;
+
+std::string SavingName(const std::string& name, unsigned attempt) {
+  std::uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    bits = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+  }
+  bits += attempt;
+  constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string saving = name + std::string(kSaving);
+  for (std::size_t i = 0; i < kSavingTail; ++i) {
+    saving += kLetters[bits % kLetters.size()];
+    bits /= kLetters.size();
+  }
+  return saving;
+}
+
+// One save at a time in a folder: a save holds the folder's lock from
+// before it makes its new file until that file is renamed, so a new file
+// found by the lock's holder is one a killed run left (the lock goes with
+// the process). Nobody else is kept waiting long: a lock held past a second
+// is left to its holder, and the save goes on without clearing up.
+bool LockFolder(int folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (flock(folder, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+void ClearLeftovers(int folder, const std::string& name) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  const std::string prefix = name + std::string(kSaving);
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view found = entry->d_name;
+    if (!found.starts_with(prefix) || found.size() != prefix.size() + kSavingTail) continue;
+    struct stat status {};
+    if (fstatat(listing, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+      unlinkat(listing, entry->d_name, 0);
+    }
+  }
+  closedir(entries);
+}
+
+// Why the file a link leads to is not to be written through ("a folder"),
+// or nothing; status is then the file's, as checked.
+std::optional<std::string> NotOurs(const std::string& target, struct stat& status) {
+  // Looked at before it is opened: opening a device can do things.
+  if (lstat(target.c_str(), &status) != 0) return "which cannot be read (" + ErrnoText(errno) + ")";
+  if (S_ISDIR(status.st_mode)) return "a folder";
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_uid != geteuid()) return "another user's file";
+  const int fd = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return "which cannot be read (" + ErrnoText(errno) + ")";
+  const FileText file = ReadSettingsText(fd);
+  close(fd);
+  if (file.status.st_dev != status.st_dev || file.status.st_ino != status.st_ino) {
+    return "which changed while it was read";
+  }
+  // Without a line of ours (an empty file, say) it is nobody's settings file.
+  if (!file.problem.empty()) return "which is not a settings file";
+  const ParsedSettings parsed = ParseHostSettings(file.text);
+  if (!parsed.problem.empty() || parsed.keyLines == 0) return "which is not a settings file";
+  return std::nullopt;
+}
+
+std::string CannotSave(const std::string& path, int error) {
+  return "cannot save the settings in " + QuotedPath(path) + ": " + ErrnoText(error);
+}
+
+// Writes text as name in folder through a new file beside it. With
+// expected, the entry replaced must still be that file when the new one
+// takes its place.
+std::optional<std::string> WriteInFolder(const std::string& folder, const std::string& name,
+                                         const struct stat* expected, std::string_view text) {
+  const std::string path = folder + "/" + name;
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return CannotSave(path, errno);
+  if (LockFolder(dir)) ClearLeftovers(dir, name);
+
+  std::string saving;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    saving = SavingName(name, attempt);
+    fd = openat(dir, saving.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int error = errno;
+    close(dir);
+    return CannotSave(path, error);
+  }
+  int error = 0;
+  if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  std::optional<std::string> problem;
+  if (error == 0 && expected != nullptr) {
+    struct stat now {};
+    if (fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        now.st_dev != expected->st_dev || now.st_ino != expected->st_ino) {
+      problem = "not saving the settings: " + QuotedPath(path) + " changed while they were saved";
+    }
+  }
+  if (error == 0 && !problem && renameat(dir, saving.c_str(), dir, name.c_str()) != 0)
+    error = errno;
+  if (error != 0) problem = CannotSave(path, error);
+  if (problem) unlinkat(dir, saving.c_str(), 0);
+  close(dir);  // and with it the lock
+  return problem;
+}
+
+}  // namespace
+
 LoadedSettings LoadHostSettings(const std::string& path) {
   LoadedSettings loaded;
   // Without blocking: a FIFO put in the file's place must not hold the game up.
@@ -208,38 +387,23 @@ LoadedSettings LoadHostSettings(const std::string& path) {
     if (errno != ENOENT) loaded.problem = CannotRead(path, errno);
     return loaded;
   }
-  std::string text;
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    loaded.problem = CannotRead(path, errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    loaded.problem = path + ": not a regular file";
-  } else {
-    // One byte more than the limit tells a file that is too large, even one still growing.
-    text.resize(kMaxSettingsBytes + 1);
-    std::size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        loaded.problem = CannotRead(path, errno);
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-    if (loaded.problem.empty() && got > kMaxSettingsBytes) {
-      loaded.problem = path + ": larger than " + std::to_string(kMaxSettingsBytes) +
-                       " bytes, not a settings file";
-    }
-  }
+  const FileText file = ReadSettingsText(fd);
   close(fd);
-  if (!loaded.problem.empty()) return loaded;
-  ParsedSettings parsed = ParseHostSettings(text);
-  if (!parsed.problem.empty()) {
-    loaded.problem = path + ": " + parsed.problem;
+  if (!file.problem.empty()) {
+    loaded.problem = QuotedPath(path) + ": " + file.problem;
     return loaded;
+  }
+  ParsedSettings parsed = ParseHostSettings(file.text);
+  if (!parsed.problem.empty()) {
+    loaded.problem = QuotedPath(path) + ": " + parsed.problem;
+    return loaded;
+  }
+  if (parsed.skippedLines > 0) {
+    loaded.skipped = QuotedPath(path) + ": skipping " + parsed.skipped;
+    if (parsed.skippedLines > 1) {
+      loaded.skipped += " (and " + std::to_string(parsed.skippedLines - 1) + " more unknown " +
+                        (parsed.skippedLines == 2 ? "key)" : "keys)");
+    }
   }
   loaded.settings = parsed.settings;
   loaded.found = true;
@@ -247,34 +411,42 @@ LoadedSettings LoadHostSettings(const std::string& path) {
 }
 
 std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings) {
-  // A settings file that is a link (to a folder of dotfiles, say) is written
-  // where it points, so the link stays.
-  std::string target = path;
-  if (char* real = realpath(path.c_str(), nullptr); real != nullptr) {
-    target = real;
-    std::free(real);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) {
+    return "cannot save the settings in " + QuotedPath(path);
   }
-  const std::size_t slash = target.rfind('/');
-  if (slash == std::string::npos || slash == 0) return "cannot save the settings in " + target;
-  const std::string folder = target.substr(0, slash);
+  std::string folder = path.substr(0, slash);
+  std::string name = path.substr(slash + 1);
   if (std::optional<std::string> problem = MakeFolders(folder)) return problem;
 
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    return "cannot save the settings in " + folder + ": " + ErrnoText(error);
+  struct stat status {};
+  const struct stat* expected = nullptr;
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) return CannotSave(path, errno);
+  } else if (S_ISLNK(status.st_mode)) {
+    // A dotfile manager's link to the player's own settings file is
+    // followed; a link to anything else (a system file, another user's, a
+    // device) would make the game overwrite it, so the link stays unused.
+    const auto refuse = [&path](const std::string& why) {
+      return "not saving the settings: " + QuotedPath(path) + " is a link " + why +
+             "; it is left as it is";
+    };
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return refuse("to nothing that can be reached (" + ErrnoText(errno) + ")");
+    const std::string target = real;
+    std::free(real);
+    if (std::optional<std::string> why = NotOurs(target, status)) {
+      return refuse("to " + QuotedPath(target) + ", " + *why);
+    }
+    const std::size_t targetSlash = target.rfind('/');
+    folder = targetSlash == 0 ? "/" : target.substr(0, targetSlash);
+    name = target.substr(targetSlash + 1);
+    expected = &status;
+  } else if (!S_ISREG(status.st_mode)) {
+    return "not saving the settings: " + QuotedPath(path) +
+           " is not a regular file; it is left as it is";
   }
-  const std::string text = FormatHostSettings(settings);
-  int error = 0;
-  if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return "cannot save the settings in " + target + ": " + ErrnoText(error);
-  }
-  return std::nullopt;
+  return WriteInFolder(folder, name, expected, FormatHostSettings(settings));
 }
 
 }  // namespace haybop

@@ -37,10 +37,14 @@ std::optional<int> ParseVolume(std::string_view text);
 std::string FormatHostSettings(const HostSettings& settings);
 
 // Settings read from a file's text, or what is wrong with it ("line 3:
-// unknown key 'colour'"). Keys left out keep their defaults.
+// volume must be ..."). Keys left out keep their defaults. A key this
+// version does not know (a later version's, say) costs only its own line.
 struct ParsedSettings {
   HostSettings settings;
-  std::string problem;  // empty when the text is good
+  std::string problem;   // empty when the text is good
+  std::string skipped;   // the first line skipped ("line 3: unknown key 'colour'"), or empty
+  int skippedLines = 0;  // how many were
+  int keyLines = 0;      // lines of the keys this version knows
 };
 ParsedSettings ParseHostSettings(std::string_view text);
 
@@ -58,15 +62,22 @@ constexpr std::size_t kMaxSettingsBytes = 4096;
 struct LoadedSettings {
   HostSettings settings;  // the defaults unless the file was there and good
   bool found = false;     // a good file was read
-  std::string problem;    // why the file was ignored ("PATH: ..."); empty when it was not
+  std::string problem;    // why the file was ignored ("'PATH': ..."); empty when it was not
+  std::string skipped;    // the lines of a good file that were not ("'PATH': skipping line 3: ...")
 };
 // Reads the file at path; a missing file is no problem, anything else that
 // keeps it from being used is reported in problem and leaves the defaults.
+// Paths in the messages are quoted.
 LoadedSettings LoadHostSettings(const std::string& path);
 
-// Writes the settings to path through a temporary file in the same folder,
-// creating the folders that are missing (mode 0700). Returns what went
-// wrong ("cannot ...: reason"), or nothing; no temporary file stays behind.
+// Writes the settings to path through a new file (O_EXCL, mode 0600) made
+// in the folder it is then renamed in, creating the folders that are
+// missing (mode 0700). A path that is a symbolic link (a dotfile manager's)
+// is written where it leads only when that is a regular file of this user
+// that reads as a settings file; a link to anything else is refused and
+// left, with its target, as it is. A save left half-done by a killed run
+// is cleared away by the next. Returns what went wrong, in one line, or
+// nothing; no new file stays behind.
 std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings);
 
 }  // namespace haybop

@@ -26,7 +26,7 @@ void IgnoreBrokenPipes() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-StopSignals::StopSignals(std::function<void(int)> stop) : stop_(std::move(stop)) {
+StopSignals::StopSignals() {
   sigemptyset(&signals_);
   sigaddset(&signals_, SIGINT);
   sigaddset(&signals_, SIGTERM);
@@ -37,9 +37,23 @@ StopSignals::StopSignals(std::function<void(int)> stop) : stop_(std::move(stop))
       int signal = 0;
       if (sigwait(&signals_, &signal) != 0) continue;
       if (ending_.load()) return;
-      stop_(signal);
+      const std::lock_guard lock(mutex_);
+      if (first_ != 0) continue;
+      first_ = signal;
+      if (stop_) stop_(signal);
     }
   });
+}
+
+void StopSignals::OnStop(std::function<void(int)> stop) {
+  const std::lock_guard lock(mutex_);
+  stop_ = std::move(stop);
+  if (first_ != 0 && stop_) stop_(first_);
+}
+
+bool StopSignals::Stopped() const {
+  const std::lock_guard lock(mutex_);
+  return first_ != 0;
 }
 
 StopSignals::~StopSignals() {

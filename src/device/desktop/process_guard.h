@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace haybop {
@@ -21,18 +22,31 @@ void OpenStandardStreams();
 void IgnoreBrokenPipes();
 
 // SIGINT, SIGTERM and SIGHUP are blocked in the thread that makes this (and
-// so in every thread it starts later) and taken by a thread of their own,
-// which calls stop for each. Make it before any other thread; destroying it
-// ends that thread and unblocks the signals again.
+// so in every thread it starts later) and taken by a thread of their own:
+// made on the first line of main, no stop signal finds its default action
+// (death, with nothing saved) in place. The first one is the stop, given to
+// the handler of OnStop; every later one is taken and ignored, so a second
+// signal cannot cut short the way out that the first began. Make it before
+// any other thread; destroying it ends that thread and unblocks the signals
+// again.
 class StopSignals {
  public:
-  explicit StopSignals(std::function<void(int)> stop);
+  StopSignals();
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
+  // stop is called on the signals' thread with the first stop signal, or at
+  // once if it came already. A later OnStop replaces it; once this returns
+  // the one replaced is not running and is never called again.
+  void OnStop(std::function<void(int)> stop);
+  // Whether a stop signal has come.
+  bool Stopped() const;
+
  private:
+  mutable std::mutex mutex_;
   std::function<void(int)> stop_;
+  int first_ = 0;  // the first stop signal, 0 before it
   sigset_t signals_{};
   sigset_t previous_{};
   std::atomic<bool> ending_{false};

@@ -16,7 +16,6 @@
 #include "device/desktop/game_side.h"
 #include "device/desktop/picture_mailbox.h"
 #include "device/desktop/present_loop.h"
-#include "device/desktop/process_guard.h"
 #include "device/desktop/time_of_day.h"
 #include "device/host/console_view.h"
 #include "device/host/page_pixels.h"
@@ -116,7 +115,6 @@ struct SdlPlatform::Impl {
   bool openOk = false;
   std::string openReason;
   bool gameDone = false;
-  std::unique_ptr<StopSignals> signals;
 
   void WakeWindow() {
     {
@@ -251,15 +249,9 @@ SdlPlatform::~SdlPlatform() {
 
 int SdlPlatform::Run(const std::function<int()>& game) {
   Impl& p = *impl_;
-  // The stop signals are ours, taken by a thread of their own; SDL's
-  // handlers would only turn them into a quit event the game might not see.
+  // The stop signals are the program's, taken by a thread of their own;
+  // SDL's handlers would only turn them into a quit event the game might not see.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (p.signals == nullptr) {
-    p.signals = std::make_unique<StopSignals>([&p](int) {
-      p.link.Close();
-      p.WakeWindow();
-    });
-  }
   {
     const std::lock_guard lock(p.mutex);
     p.running = true;
@@ -291,8 +283,15 @@ int SdlPlatform::Run(const std::function<int()>& game) {
   return status;
 }
 
+void SdlPlatform::Stop() {
+  impl_->link.Close();
+  impl_->WakeWindow();
+}
+
 bool SdlPlatform::OpenGraphics(std::string& reason) {
   Impl& p = *impl_;
+  // A stop that came before the window was asked for: no window at all.
+  if (p.link.Closing()) throw ProgramExit{0};
   if (!p.graphicsOpen) {
     if (!p.AskForWindow(reason)) return false;
     p.graphicsOpen = true;
@@ -359,7 +358,6 @@ void SdlPlatform::WriteLine(std::string_view text) {
 void SdlPlatform::Shutdown() {
   impl_->Close();
   impl_->graphicsOpen = false;
-  impl_->signals.reset();
 }
 
 void SdlPlatform::SetWindowIcon(std::span<const std::uint32_t> pixels, int size) {

@@ -7,8 +7,8 @@
 // events and every showing of the picture) and runs the game on a thread of
 // its own, so showing the picture never makes the game late. The game
 // itself stays on its one thread; the platform's calls below are the game's,
-// but for Run, Shutdown, the volume, CurrentSettings, MeasureSpeaker and
-// Audio.
+// but for Run, Stop, Shutdown, the volume, CurrentSettings, MeasureSpeaker
+// and Audio.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +34,13 @@ class SdlPlatform : public Platform {
 
   // Runs game on a thread of its own while this thread serves the window,
   // until game returns; returns what it returned (the code of a ProgramExit
-  // that game let through). From then until Shutdown, SIGINT, SIGTERM and
-  // SIGHUP end the game's waits as closing the window does. Call it on the
-  // program's main thread, once at a time, before any other thread starts.
+  // that game let through). Call it on the program's main thread, once at a
+  // time.
   int Run(const std::function<int()>& game);
+  // Ends the game's waits as closing the window does, and keeps a window
+  // not yet opened from opening; from any thread (a stop signal's), at any
+  // time, before Run too.
+  void Stop();
 
   // Opens the window; only while Run runs.
   bool OpenGraphics(std::string& reason) override;
@@ -52,9 +55,8 @@ class SdlPlatform : public Platform {
   void ClrScr() override;
   void TextColor(int color) override;
   void WriteLine(std::string_view text) override;
-  // Closes the audio and the window and leaves SDL, and gives the stop
-  // signals back; safe to call twice. On the thread that called Run, after
-  // it returned.
+  // Closes the audio and the window and leaves SDL; safe to call twice. On the thread that called
+  // Run, after it returned.
   void Shutdown() override;
 
   // The desktop's picture for the window, size x size pixels of 0xAARRGGBB;
