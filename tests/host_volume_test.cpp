@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "device/host/tone_synth.h"
@@ -68,6 +70,68 @@ TEST(VolumeTest, MuteSilencesAndKeepsTheLevel) {
   EXPECT_EQ(volume.Percent(), 80);
   volume.SetMuted(false);
   EXPECT_EQ(volume.Gain(), gain);
+}
+
+// The volume keys as a player presses them, from a level of 60 % unmuted:
+// each press with what the title then says (empty: nothing to show).
+TEST(VolumeTest, TheVolumeKeysStepUnmuteAndToggle) {
+  struct Press {
+    HostAction action;
+    bool repeat;
+    const char* title;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Press> presses;
+    int percent;
+    bool muted;
+  };
+  const HostAction down = HostAction::kVolumeDown, up = HostAction::kVolumeUp;
+  const HostAction mute = HostAction::kToggleMute;
+  const Case cases[] = {
+      {"a step down", {{down, false, "Haybop - volume 50%"}}, 50, false},
+      {"held, a step down repeats",
+       {{down, false, "Haybop - volume 50%"}, {down, true, "Haybop - volume 40%"}},
+       40,
+       false},
+      {"mute, then a step up unmutes",
+       {{mute, false, "Haybop - muted"}, {up, false, "Haybop - volume 70%"}},
+       70,
+       false},
+      {"a step down unmutes too",
+       {{mute, false, "Haybop - muted"}, {down, false, "Haybop - volume 50%"}},
+       50,
+       false},
+      {"two presses of mute",
+       {{mute, false, "Haybop - muted"}, {mute, false, "Haybop - volume 60%"}},
+       60,
+       false},
+      {"a held mute toggles once",
+       {{mute, false, "Haybop - muted"}, {mute, true, ""}, {mute, true, ""}},
+       60,
+       true},
+      {"at the top a step still says the level",
+       {{up, false, "Haybop - volume 70%"},
+        {up, false, "Haybop - volume 80%"},
+        {up, false, "Haybop - volume 90%"},
+        {up, false, "Haybop - volume 100%"},
+        {up, false, "Haybop - volume 100%"}},
+       100,
+       false},
+      {"other host keys are no volume keys",
+       {{HostAction::kToggleFullscreen, false, ""}, {HostAction::kNone, false, ""}},
+       60,
+       false},
+  };
+  for (const Case& c : cases) {
+    Volume volume;
+    for (const Press& press : c.presses) {
+      const std::optional<std::string> title = PressVolumeKey(volume, press.action, press.repeat);
+      EXPECT_EQ(title.value_or(""), press.title) << c.what;
+    }
+    EXPECT_EQ(volume.Percent(), c.percent) << c.what;
+    EXPECT_EQ(volume.Muted(), c.muted) << c.what;
+  }
 }
 
 TEST(VolumeTest, EachStepIsQuieterThanTheOneAbove) {

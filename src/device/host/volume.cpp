@@ -33,4 +33,22 @@ std::string VolumeTitle(std::string_view title, const Volume& volume) {
   return shown + " - volume " + std::to_string(volume.Percent()) + "%";
 }
 
+std::optional<std::string> PressVolumeKey(Volume& volume, HostAction action, bool repeat) {
+  switch (action) {
+    case HostAction::kVolumeDown:
+    case HostAction::kVolumeUp:
+      volume.Step(action == HostAction::kVolumeUp ? 1 : -1);
+      volume.SetMuted(false);
+      break;
+    case HostAction::kToggleMute:
+      if (repeat) return std::nullopt;
+      volume.SetMuted(!volume.Muted());
+      break;
+    case HostAction::kNone:
+    case HostAction::kToggleFullscreen:
+      return std::nullopt;
+  }
+  return VolumeTitle("Haybop", volume);
+}
+
 }  // namespace haybop

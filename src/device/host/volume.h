@@ -10,8 +10,11 @@
 // other desktop sound rather than over it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "device/host/pc_keys.h"
 
 namespace haybop {
 
@@ -43,5 +46,11 @@ double VolumeGain(int percent);
 // What the window or the page shows for a moment when the level changes:
 // "Haybop - volume 60%", or "Haybop - muted".
 std::string VolumeTitle(std::string_view title, const Volume& volume);
+
+// The volume keys, the same on every platform: a step down or up moves the
+// level and unmutes, mute toggles once per press (a held key's repeats do
+// nothing). Returns the title to show for a moment, or nothing when the key
+// changed nothing to show (a repeat of mute, or no volume key at all).
+std::optional<std::string> PressVolumeKey(Volume& volume, HostAction action, bool repeat);
 
 }  // namespace haybop

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -196,18 +197,9 @@ struct SdlPlatform::Impl {
   // On the window's thread: Ctrl+Minus and Ctrl+Plus step the volume (and
   // unmute), Ctrl+0 mutes and unmutes; the title says the level a moment.
   void OnVolumeKey(HostAction action, bool repeat) {
-    if (action == HostAction::kToggleMute && repeat) return;
-    std::string title;
-    ChangeVolume([&](haybop::Volume& v) {
-      if (action == HostAction::kToggleMute) {
-        v.SetMuted(!v.Muted());
-      } else {
-        v.Step(action == HostAction::kVolumeUp ? 1 : -1);
-        v.SetMuted(false);
-      }
-      title = VolumeTitle("Haybop", v);
-    });
-    window.FlashTitle(title, clock.NowUs() + kVolumeTitleUs);
+    std::optional<std::string> title;
+    ChangeVolume([&](haybop::Volume& v) { title = PressVolumeKey(v, action, repeat); });
+    if (title) window.FlashTitle(*title, clock.NowUs() + kVolumeTitleUs);
   }
 
   // On the game's thread.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -308,21 +309,19 @@ std::string volumeTitle;
 // Called by web_platform.js.
 extern "C" {
 
-// A keydown: code is KeyboardEvent.code, key its KeyboardEvent.key; the bits
-// of modifiers are Shift, Ctrl, Alt, Num Lock and AltGr. Returns what the
-// page does: 0 leave the key to the browser, 1 the game took it (so the
-// browser's own reaction is prevented), 2 toggle full screen, 3 and 4
-// volume down and up, 5 mute or unmute.
-// Ctrl+Minus and Ctrl+Plus step the volume (and unmute), Ctrl+0 mutes and
-// unmutes; the page then sets its gain and shows the title for a moment.
-EMSCRIPTEN_KEEPALIVE void hb_volume_adjust(int step, int repeat) {
-  if (step != 0) {
-    volume.Step(step);
-    volume.SetMuted(false);
-  } else if (repeat == 0) {
-    volume.SetMuted(!volume.Muted());
-  }
-  volumeTitle = haybop::VolumeTitle("Haybop", volume);
+// A volume key, as hb_key_down named it (3, 4 or 5), through the rule every
+// platform shares. Returns 1 when the page is to set its gain and show the
+// title for a moment, 0 when the key changed nothing.
+EMSCRIPTEN_KEEPALIVE int hb_volume_adjust(int taken, int repeat) {
+  using haybop::HostAction;
+  const HostAction action = taken == 3   ? HostAction::kVolumeDown
+                            : taken == 4 ? HostAction::kVolumeUp
+                            : taken == 5 ? HostAction::kToggleMute
+                                         : HostAction::kNone;
+  const std::optional<std::string> title = haybop::PressVolumeKey(volume, action, repeat != 0);
+  if (!title) return 0;
+  volumeTitle = *title;
+  return 1;
 }
 EMSCRIPTEN_KEEPALIVE double hb_volume_gain() {
   return volume.Gain();
@@ -331,6 +330,11 @@ EMSCRIPTEN_KEEPALIVE const char* hb_volume_title() {
   return volumeTitle.c_str();
 }
 
+// A keydown: code is KeyboardEvent.code, key its KeyboardEvent.key; the bits
+// of modifiers are Shift, Ctrl, Alt, Num Lock and AltGr. Returns what the
+// page does: 0 leave the key to the browser, 1 the game took it (so the
+// browser's own reaction is prevented), 2 toggle full screen, 3 and 4
+// volume down and up, 5 mute or unmute.
 EMSCRIPTEN_KEEPALIVE int hb_key_down(const char* code, const char* key, int modifiers) {
   using namespace haybop;
   const HostKey hostKey = DomHostKey(code, key);

@@ -70,7 +70,7 @@ mergeInto(LibraryManager.library, {
       }
       if (taken >= 3 && taken <= 5) {
         event.preventDefault();
-        HBAudio.adjust(taken === 3 ? -1 : taken === 4 ? 1 : 0, event.repeat);
+        HBAudio.adjust(taken, event.repeat);
         return;
       }
       if (taken === 1) {
@@ -203,10 +203,11 @@ mergeInto(LibraryManager.library, {
     lastPostMs: 0,
     titleTimer: 0,
 
-    // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes;
-    // the level shows in the page's title for a moment.
-    adjust: function(step, repeat) {
-      _hb_volume_adjust(step, repeat ? 1 : 0);
+    // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes
+    // (taken is what hb_key_down said: 3, 4 or 5); the level shows in the
+    // page's title for a moment.
+    adjust: function(taken, repeat) {
+      if (!_hb_volume_adjust(taken, repeat ? 1 : 0)) return;
       if (HBAudio.gain) HBAudio.gain.gain.value = _hb_volume_gain();
       document.title = UTF8ToString(_hb_volume_title());
       clearTimeout(HBAudio.titleTimer);
