@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "device/desktop/present_loop.h"
+#include "device/host/console_view.h"
 
 namespace haybop {
 namespace {
@@ -92,7 +93,7 @@ TEST(PresentLoopTest, BlinkingConsoleTextBlinksByItself) {
   std::int64_t now = 0;
   for (int flip = 1; flip <= 4; ++flip) {
     now = f.Round(now + 1);
-    EXPECT_EQ(now, flip * PresentLoop::kBlinkUs);
+    EXPECT_EQ(now, flip * kConsoleBlinkUs);
     f.Round(now);
     ASSERT_EQ(f.display.shown.size(), static_cast<std::size_t>(flip + 1));
     EXPECT_EQ(f.display.shown.back().blinkOn, flip % 2 == 0);
@@ -103,8 +104,8 @@ TEST(PresentLoopTest, ConsoleTextThatDoesNotBlinkIsShownOnce) {
   Fixture f;
   f.mailbox.Publish(Console(15));
   f.Round(0);
-  EXPECT_EQ(f.Round(PresentLoop::kBlinkUs), PresentPacer::kNever);
-  EXPECT_EQ(f.Round(5 * PresentLoop::kBlinkUs), PresentPacer::kNever);
+  EXPECT_EQ(f.Round(kConsoleBlinkUs), PresentPacer::kNever);
+  EXPECT_EQ(f.Round(5 * kConsoleBlinkUs), PresentPacer::kNever);
   EXPECT_EQ(f.display.shown.size(), 1U);
 }
 

@@ -111,6 +111,22 @@ TEST_F(PaletteTest, PageToArgbShowsEachPixelThroughThePalette) {
   EXPECT_EQ(out[kPageBytes - 1], 0xFFAA0000U);
 }
 
+// Colours whose four bytes all differ, as a display in another byte order
+// would give them: each byte must land where its colour put it, in the fast
+// run of sixteen pixels and in the last few alike.
+TEST_F(PaletteTest, PageToPixelsKeepsEachColoursBytesInTheirOrder) {
+  std::array<std::uint32_t, kColorCount> colors{};
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(i);
+    colors[i] = (c + 1) << 24 | (0x40 + c) << 16 | (0x80 + c) << 8 | (0xC0 + c);
+  }
+  Page& page = screen().pages[0];
+  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7);
+  std::vector<std::uint32_t> out(kPageBytes - 5, 0);  // not a whole number of sixteens
+  PageToPixels(page, colors, out);
+  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], colors[page[i] & 15]) << i;
+}
+
 TEST_F(PaletteTest, PageToArgbNeverWritesPastItsOutput) {
   std::vector<std::uint32_t> out(100, 7);
   PageToArgb(screen(), 0, std::span(out).first(50));

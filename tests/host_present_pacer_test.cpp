@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "device/host/present_pacer.h"
@@ -110,6 +111,31 @@ TEST(PresentPacerTest, ARefreshOfNothingCountsAsAMillisecond) {
   EXPECT_EQ(pacer.RefreshUs(), 8333);
   const std::vector<std::int64_t> starts = Look(pacer, 100000, 1000, PresentPacer::kPage);
   EXPECT_EQ(starts.size(), 12U);  // at 0, 9, 18 ... 99 ms
+}
+
+// A presenter that must look to learn what changed (the page) asks when it
+// may next show, pending or not: the later of a refresh after the last
+// showing began and the moment it ended.
+TEST(PresentPacerTest, TheEarliestNextShowingIsKnownWithNothingPending) {
+  struct Case {
+    std::int64_t startUs, endUs, earliestUs;
+  };
+  const Case cases[] = {
+      {0, 1500, kRefreshUs},
+      {1000, 1000, 1000 + kRefreshUs},
+      {0, 40000, 40000},  // a showing slower than a refresh
+  };
+  for (const Case& c : cases) {
+    PresentPacer pacer(kRefreshUs);
+    EXPECT_EQ(pacer.EarliestUs(), std::numeric_limits<std::int64_t>::min());
+    pacer.Changed(PresentPacer::kPage);
+    pacer.Presented(c.startUs, c.endUs);
+    EXPECT_EQ(pacer.NextUs(), PresentPacer::kNever) << c.startUs;
+    EXPECT_EQ(pacer.EarliestUs(), c.earliestUs) << c.startUs << " to " << c.endUs;
+    pacer.Changed(PresentPacer::kPalette);
+    EXPECT_FALSE(pacer.Due(c.earliestUs - 1));
+    EXPECT_TRUE(pacer.Due(c.earliestUs));
+  }
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ std::int64_t PresentLoop::Round(const Clock& now) {
     blinking_ = console && ShowsBlinkingText(current_->console);
   }
   if (current_->mode == PictureMode::kNone) return PresentPacer::kNever;
-  if (blinking_ && BlinkOn(start) != shownBlink_) pacer_.Changed(PresentPacer::kConsole);
+  if (blinking_ && ConsoleBlinkOn(start) != shownBlink_) pacer_.Changed(PresentPacer::kConsole);
   if (pacer_.Due(start)) {
-    shownBlink_ = BlinkOn(start);
+    shownBlink_ = ConsoleBlinkOn(start);
     display_.Show(*current_, shownBlink_);
     const std::int64_t end = now();
     pacer_.Presented(start, end);
@@ -31,7 +31,7 @@ std::int64_t PresentLoop::Round(const Clock& now) {
     start = end;
   }
   std::int64_t next = pacer_.NextUs();
-  if (blinking_) next = std::min(next, (start / kBlinkUs + 1) * kBlinkUs);
+  if (blinking_) next = std::min(next, NextConsoleBlinkUs(start));
   return next;
 }
 

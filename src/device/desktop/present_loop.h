@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "device/desktop/picture_mailbox.h"
+#include "device/host/console_view.h"
 #include "device/host/present_pacer.h"
 
 namespace haybop {
@@ -22,9 +23,6 @@ class PresentLoop {
     virtual void Show(const Picture& picture, bool blinkOn) = 0;
   };
   using Clock = std::function<std::int64_t()>;
-
-  // PC text blinks every 32 frames of 70 Hz.
-  static constexpr std::int64_t kBlinkUs = 457000;
 
   PresentLoop(PictureMailbox& mailbox, Display& display, std::int64_t refreshUs = 16667);
 
@@ -53,8 +51,6 @@ class PresentLoop {
   Stats ReadStats() const;
 
  private:
-  static bool BlinkOn(std::int64_t nowUs) { return (nowUs / kBlinkUs) % 2 == 0; }
-
   PictureMailbox& mailbox_;
   Display& display_;
   PresentPacer pacer_;

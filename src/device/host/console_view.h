@@ -19,6 +19,17 @@ inline constexpr int kConsolePixels = kConsoleWidth * kConsoleHeight;
 // The PC text colours as 0xAARRGGBB.
 extern const std::array<std::uint32_t, 16> kTextColors;
 
+// PC text blinks every 32 frames of 70 Hz: shown for this long, then hidden
+// as long, counted on whatever clock the platform presents by.
+inline constexpr std::int64_t kConsoleBlinkUs = 457000;
+// Whether blinking text shows at nowUs, and when that next changes.
+inline bool ConsoleBlinkOn(std::int64_t nowUs) {
+  return (nowUs / kConsoleBlinkUs) % 2 == 0;
+}
+inline std::int64_t NextConsoleBlinkUs(std::int64_t nowUs) {
+  return (nowUs / kConsoleBlinkUs + 1) * kConsoleBlinkUs;
+}
+
 // Blinking text shows in its colour while blinkOn and as background
 // otherwise. out holds kConsolePixels.
 void DrawConsole(const TextConsole& console, bool blinkOn, std::span<std::uint32_t> out);

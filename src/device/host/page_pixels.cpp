@@ -24,7 +24,8 @@ void ConvertScalar(const std::uint8_t* source, std::uint32_t* target, std::size_
 #ifdef HAYBOP_SHUFFLE_PRESENT
 // Sixteen colours are exactly one byte shuffle's table: one shuffle a colour
 // channel turns sixteen pixels into their blue, green, red and alpha bytes,
-// and two rounds of interleaving make the 0xAARRGGBB words. The window calls
+// and two rounds of interleaving make the 0xAARRGGBB words (or whatever
+// order the colours' bytes come in). The window calls
 // this every frame.
 __attribute__((target("ssse3"))) void ConvertShuffled(
     const std::uint8_t* source, std::uint32_t* target, std::size_t count,
@@ -77,7 +78,11 @@ void PageToArgb(const Screen& screen, int page, std::span<std::uint32_t> out) {
 }
 
 void PageToArgb(const Page& page, const EgaPalette& palette, std::span<std::uint32_t> out) {
-  const std::array<std::uint32_t, kColorCount> colors = PaletteArgb(palette);
+  PageToPixels(page, PaletteArgb(palette), out);
+}
+
+void PageToPixels(const Page& page, const std::array<std::uint32_t, kColorCount>& colors,
+                  std::span<std::uint32_t> out) {
   const std::uint8_t* source = page.data();
   const std::size_t count = std::min(out.size(), static_cast<std::size_t>(kPageBytes));
 #ifdef HAYBOP_SHUFFLE_PRESENT

@@ -35,6 +35,9 @@ class PresentPacer {
   bool Due(std::int64_t nowUs) const { return pending_ != 0 && nowUs >= earliestUs_; }
   // When a present will be due, if nothing more changes: kNever with nothing pending.
   std::int64_t NextUs() const { return pending_ != 0 ? earliestUs_ : kNever; }
+  // The soonest the next showing may start, whatever is pending: a presenter
+  // that must look to know what changed need not look before then.
+  std::int64_t EarliestUs() const { return earliestUs_; }
 
   // A showing of everything pending, from startUs to endUs.
   void Presented(std::int64_t startUs, std::int64_t endUs);

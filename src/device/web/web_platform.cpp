@@ -17,6 +17,7 @@
 #include "device/host/key_queue.h"
 #include "device/host/page_pixels.h"
 #include "device/host/picture_fit.h"
+#include "device/host/present_pacer.h"
 #include "device/host/volume.h"
 #include "device/web/dom_keys.h"
 
@@ -53,8 +54,6 @@ constexpr std::int64_t kPresentRoomUs = 2500;
 // While delays come this close together the game is animating, and presents
 // are left to the delays, which know how much time they have.
 constexpr std::int64_t kAnimatingUs = 50000;
-// PC text blinks every 32 frames of 70 Hz.
-constexpr std::int64_t kBlinkUs = 457000;
 
 enum class Mode { kNone, kGraphics, kConsole };
 
@@ -85,7 +84,7 @@ struct WebPlatform::Impl {
   bool shownBlink = false;
   bool blinking = false;
   bool maybeDrawn = true;
-  std::int64_t lastPresentUs = -1000000000;
+  PresentPacer pacer{kFrameUs};
   std::int64_t lastYieldUs = 0;
   std::int64_t lastDelayUs = -1000000000;  // when the last delay ended
 
@@ -95,19 +94,24 @@ struct WebPlatform::Impl {
 
   // --- presenting ---------------------------------------------------------
 
-  bool BlinkOn(std::int64_t now) const { return (now / kBlinkUs) % 2 == 0; }
-
-  bool Changed(std::int64_t now) const {
-    if (shownMode != mode) return true;
+  // Tells the pacer what differs from what is on show.
+  void LookForChanges(std::int64_t now) {
+    if (shownMode != mode) pacer.Changed(PresentPacer::kWindow);
     if (mode == Mode::kConsole) {
-      return consoleVersion != shownConsoleVersion || (blinking && BlinkOn(now) != shownBlink);
+      if (consoleVersion != shownConsoleVersion ||
+          (blinking && ConsoleBlinkOn(now) != shownBlink)) {
+        pacer.Changed(PresentPacer::kConsole);
+      }
+      return;
     }
     const Screen& screen = platform.GetScreen();
-    return screen.paletteVersion != shownPaletteVersion ||
-           !std::equal(shownPage.begin(), shownPage.end(), screen.pages[0].begin());
+    if (screen.paletteVersion != shownPaletteVersion) pacer.Changed(PresentPacer::kPalette);
+    if (!std::equal(shownPage.begin(), shownPage.end(), screen.pages[0].begin())) {
+      pacer.Changed(PresentPacer::kPage);
+    }
   }
 
-  std::int64_t NextPresentUs() const { return lastPresentUs + kFrameUs; }
+  std::int64_t NextPresentUs() const { return pacer.EarliestUs(); }
 
   // Something may be waiting to be shown: the game drew, or the text blinks.
   bool MayChange() const { return maybeDrawn || (mode == Mode::kConsole && blinking); }
@@ -117,31 +121,29 @@ struct WebPlatform::Impl {
     const std::int64_t now = NowUs();
     if (now < NextPresentUs() || !MayChange()) return;
     maybeDrawn = false;
-    if (Changed(now)) Present(now);
+    LookForChanges(now);
+    if (pacer.Due(now)) Present(now);
   }
 
   void Present(std::int64_t now) {
     if (mode == Mode::kConsole) {
       if (consoleVersion != shownConsoleVersion) blinking = ShowsBlinkingText(console);
-      DrawConsole(console, BlinkOn(now), pixels);
+      shownBlink = ConsoleBlinkOn(now);
+      DrawConsole(console, shownBlink, pixels);
       for (std::uint32_t& pixel : pixels) pixel = ToCanvas(pixel);
       shownConsoleVersion = consoleVersion;
-      shownBlink = BlinkOn(now);
       hb_show_picture(pixels.data(), kConsoleWidth, kConsoleHeight);
     } else {
       const Screen& screen = platform.GetScreen();
-      std::array<std::uint32_t, 256> lookup{};
-      const auto colors = PaletteArgb(screen);
-      // Every byte value has an entry, so a stray index above 15 still lands.
-      for (std::size_t i = 0; i < lookup.size(); ++i) lookup[i] = ToCanvas(colors[i & 15]);
-      const Page& page = screen.pages[0];
-      for (std::size_t i = 0; i < page.size(); ++i) pixels[i] = lookup[page[i]];
-      shownPage = page;
+      auto colors = PaletteArgb(screen);
+      for (std::uint32_t& color : colors) color = ToCanvas(color);
+      PageToPixels(screen.pages[0], colors, pixels);
+      shownPage = screen.pages[0];
       shownPaletteVersion = screen.paletteVersion;
       hb_show_picture(pixels.data(), kScreenWidth, kScreenHeight);
     }
     shownMode = mode;
-    lastPresentUs = now;
+    pacer.Presented(now, NowUs());
   }
 
   // --- waiting ------------------------------------------------------------
@@ -181,7 +183,7 @@ struct WebPlatform::Impl {
       if (mode != Mode::kNone && MayChange()) untilUs = NextPresentUs();
       if (mode == Mode::kConsole && blinking) {
         const std::int64_t now = NowUs();
-        untilUs = std::max((now / kBlinkUs + 1) * kBlinkUs, NextPresentUs());
+        untilUs = std::max(NextConsoleBlinkUs(now), NextPresentUs());
       }
       if (untilUs < 0) {
         hb_wait(-1);
