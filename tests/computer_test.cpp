@@ -25,13 +25,12 @@ class ComputerFirstShot : public ::testing::TestWithParam<FirstShot> {
 
 TEST_P(ComputerFirstShot, EstimatesFromWindAndGroundLines) {
   const FirstShot& c = GetParam();
-  // Stale values from an earlier landscape must not leak into the estimate.
-  double angle = 12.5;
-  double speed = 999;
-  ComputerAim(c.shooter, angle, speed, static_cast<std::int16_t>(c.wind), 0,
-              static_cast<std::int16_t>(c.danGroundY), static_cast<std::int16_t>(c.stanGroundY));
-  EXPECT_EQ(angle, 45.0);
-  EXPECT_EQ(speed, c.speed);
+  // A stale shot from an earlier landscape must not leak into the estimate.
+  const Shot shot = ComputerAim(c.shooter, Shot{12.5, 999}, static_cast<std::int16_t>(c.wind), 0,
+                                static_cast<std::int16_t>(c.danGroundY),
+                                static_cast<std::int16_t>(c.stanGroundY));
+  EXPECT_EQ(shot.Angle, 45.0);
+  EXPECT_EQ(shot.Speed, c.speed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,12 +63,11 @@ class ComputerCorrection : public ::testing::TestWithParam<Correction> {
 
 TEST_P(ComputerCorrection, StepsBySortOfMiss) {
   const Correction& c = GetParam();
-  double angle = 45;
-  double speed = 150;
   // Wind and ground lines play no part in a correction.
-  ComputerAim(c.shooter, angle, speed, 30, static_cast<std::int16_t>(c.lastX), 200, 330);
-  EXPECT_EQ(angle, 45.0);
-  EXPECT_EQ(speed, 150 + c.change);
+  const Shot shot =
+      ComputerAim(c.shooter, Shot{45, 150}, 30, static_cast<std::int16_t>(c.lastX), 200, 330);
+  EXPECT_EQ(shot.Angle, 45.0);
+  EXPECT_EQ(shot.Speed, 150 + c.change);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComputerCorrection,
@@ -88,31 +86,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ComputerCorrection,
 
 TEST(ComputerAim, FinalXZeroLooksLikeAFreshLandscape) {
   ScopedVirtualPlatform platform;
-  double angle = 60;  // not 45, so the reset shows
-  double speed = 300;
-  ComputerAim(kFarmerDan, angle, speed, 0, 0, 300, 300);
-  EXPECT_EQ(angle, 45.0);
-  EXPECT_EQ(speed, 130.0);
+  // An angle not 45, so the reset shows.
+  const Shot shot = ComputerAim(kFarmerDan, Shot{60, 300}, 0, 0, 300, 300);
+  EXPECT_EQ(shot.Angle, 45.0);
+  EXPECT_EQ(shot.Speed, 130.0);
 }
 
 TEST(ComputerAim, CorrectionLeavesAngleAlone) {
   ScopedVirtualPlatform platform;
-  double angle = 60;
-  double speed = 100;
-  ComputerAim(kFarmerStan, angle, speed, 0, 300, 300, 300);
-  EXPECT_EQ(angle, 60.0);
-  EXPECT_EQ(speed, 120.0);
+  const Shot shot = ComputerAim(kFarmerStan, Shot{60, 100}, 0, 300, 300, 300);
+  EXPECT_EQ(shot.Angle, 60.0);
+  EXPECT_EQ(shot.Speed, 120.0);
 }
 
 TEST(ComputerAim, SpeedIsNotBounded) {
   ScopedVirtualPlatform platform;
-  double angle = 45;
-  double speed = 130;
-  for (int i = 0; i < 20; ++i) ComputerAim(kFarmerDan, angle, speed, 0, 100, 300, 300);
-  EXPECT_EQ(speed, 130.0 + 20 * 20);  // past the 400 a player may type
+  Shot shot{45, 130};
+  for (int i = 0; i < 20; ++i) shot = ComputerAim(kFarmerDan, shot, 0, 100, 300, 300);
+  EXPECT_EQ(shot.Speed, 130.0 + 20 * 20);  // past the 400 a player may type
   for (int i = 0; i < 60; ++i)
-    ComputerAim(kFarmerDan, angle, speed, 0, static_cast<std::int16_t>(GetMaxX() + 1), 300, 300);
-  EXPECT_EQ(speed, 530.0 - 600);  // and below zero
+    shot = ComputerAim(kFarmerDan, shot, 0, static_cast<std::int16_t>(GetMaxX() + 1), 300, 300);
+  EXPECT_EQ(shot.Speed, 530.0 - 600);  // and below zero
 }
 
 }  // namespace

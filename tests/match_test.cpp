@@ -31,6 +31,8 @@
 #include "farm/geometry.h"
 #include "screens/menu.h"
 #include "screens/prompt.h"
+#include "shell/match_host.h"
+#include "shell/seats.h"
 #include "sound/sound.h"
 #include "support/screen_probe.h"
 
@@ -70,14 +72,16 @@ int CountColor(int color, int x1, int y1, int x2, int y2) {
   return n;
 }
 
+using Origin = VirtualPlatform::Origin;
+
 // The angle now, the speed after the angle's field has closed.
-void TypeShot(std::string_view angle, std::string_view speed) {
+void TypeShot(std::string_view angle, std::string_view speed, Origin from = Origin::kKeyboard) {
   VirtualPlatform& p = Virtual();
   const std::uint64_t start = p.NowMs();
-  p.QueueText(angle, start + 1);
-  p.QueueKey(kEnter, start + 1);
-  p.QueueText(speed, start + kSpeedAfterMs);
-  p.QueueKey(kEnter, start + kSpeedAfterMs);
+  p.QueueText(angle, start + 1, from);
+  p.QueueKey(kEnter, start + 1, from);
+  p.QueueText(speed, start + kSpeedAfterMs, from);
+  p.QueueKey(kEnter, start + kSpeedAfterMs, from);
 }
 
 void TypeWaitKey(std::uint8_t key = ' ') {
@@ -131,12 +135,12 @@ FlightResult Rehearse(const MatchState& s, double angle, double speed) {
 // What the computer would do this turn.
 std::pair<MatchState, FlightResult> RehearseComputer(const MatchState& s) {
   MatchState aimed = s;
-  ComputerAim(aimed.Current, aimed.ComputerAngle, aimed.ComputerSpeed, aimed.Wind,
-              aimed.ComputerLastX, aimed.DanGroundY, aimed.StanGroundY);
-  return {aimed, Rehearse(s, aimed.ComputerAngle, aimed.ComputerSpeed)};
+  aimed.ComputerShot = ComputerAim(aimed.Current, aimed.ComputerShot, aimed.Wind,
+                                   aimed.ComputerLastX, aimed.DanGroundY, aimed.StanGroundY);
+  return {aimed, Rehearse(s, aimed.ComputerShot.Angle, aimed.ComputerShot.Speed)};
 }
 
-struct Shot {
+struct TypedShot {
   std::string angle;
   std::string speed;
   FlightResult flight;
@@ -150,11 +154,11 @@ std::string SpeedText(int hundredths) {
 
 // The first typed shot, over the angles and then the speeds from lo to hi
 // (in hundredths), whose flight is wanted.
-std::optional<Shot> FindShot(const MatchState& s,
-                             const std::function<bool(const FlightResult&)>& wanted,
-                             std::vector<int> angles = {45, 60, 30, 75}, int lo = 100,
-                             int hi = 40000, int step = 50) {
-  return OnScratch([&](VirtualPlatform& scratch) -> std::optional<Shot> {
+std::optional<TypedShot> FindShot(const MatchState& s,
+                                  const std::function<bool(const FlightResult&)>& wanted,
+                                  std::vector<int> angles = {45, 60, 30, 75}, int lo = 100,
+                                  int hi = 40000, int step = 50) {
+  return OnScratch([&](VirtualPlatform& scratch) -> std::optional<TypedShot> {
     DrawWind(s.Wind);
     PutPortraits(FaceDan, FaceStan);
     const auto before = std::make_unique<Page>(scratch.GetScreen().pages[0]);
@@ -164,7 +168,7 @@ std::optional<Shot> FindShot(const MatchState& s,
         scratch.GetScreen().pages[0] = *before;
         const FlightResult r =
             FlyCow(s.Current, angle, *ConvertEntry(speed), s.Wind, s.DanGroundY, s.StanGroundY);
-        if (wanted(r)) return Shot{std::to_string(angle), speed, r};
+        if (wanted(r)) return TypedShot{std::to_string(angle), speed, r};
       }
     }
     return std::nullopt;
@@ -218,8 +222,7 @@ class MatchTurnTest : public ::testing::Test {
 TEST_F(MatchTurnTest, TwoPlayersAreAlwaysAskedAndTheComputerNever) {
   state.ComputerMode = 0;
   state.Wind = 7;
-  state.ComputerAngle = -1;  // marks: the computer's pair must stay untouched
-  state.ComputerSpeed = -2;
+  state.ComputerShot = {-1, -2};  // marks: the computer's shot must stay untouched
   const struct {
     const char* angle;
     const char* speed;
@@ -229,12 +232,12 @@ TEST_F(MatchTurnTest, TwoPlayersAreAlwaysAskedAndTheComputerNever) {
     ASSERT_FALSE(Rehearse(state, std::stod(shot.angle), std::stod(shot.speed)).BarnHit);
     TypeShot(shot.angle, shot.speed);
     PlayTurn(state);
-    EXPECT_EQ(state.LaunchAngle, std::stod(shot.angle));
-    EXPECT_EQ(state.LaunchSpeed, std::stod(shot.speed));
+    EXPECT_EQ(state.Launch.Angle, std::stod(shot.angle));
+    EXPECT_EQ(state.Launch.Speed, std::stod(shot.speed));
     EXPECT_EQ(platform->PendingKeys(), 0u);
     EXPECT_EQ(state.ComputerLastX, 0);
-    EXPECT_EQ(state.ComputerAngle, -1);
-    EXPECT_EQ(state.ComputerSpeed, -2);
+    EXPECT_EQ(state.ComputerShot.Angle, -1);
+    EXPECT_EQ(state.ComputerShot.Speed, -2);
     expected = OtherFarmer(expected);
     EXPECT_EQ(state.Current, expected);
   }
@@ -282,10 +285,10 @@ TEST_P(ComputerTurnTest, AimsRemembersAndIgnoresTheHumansShots) {
   auto [aimed, flight] = RehearseComputer(state);
   ASSERT_FALSE(flight.BarnHit);
   PlayTurn(state);
-  EXPECT_EQ(state.LaunchAngle, 45);
+  EXPECT_EQ(state.Launch.Angle, 45);
   // 130, less the wind behind, and one for the 40 rows Dan's barn stands lower.
-  EXPECT_EQ(state.LaunchSpeed, computer == kFarmerDan ? 126 : 134);
-  EXPECT_EQ(state.ComputerSpeed, state.LaunchSpeed);
+  EXPECT_EQ(state.Launch.Speed, computer == kFarmerDan ? 126 : 134);
+  EXPECT_EQ(state.ComputerShot.Speed, state.Launch.Speed);
   EXPECT_EQ(state.ComputerLastX, flight.FinalX);
   EXPECT_NE(state.ComputerLastX, 0);
 
@@ -295,16 +298,16 @@ TEST_P(ComputerTurnTest, AimsRemembersAndIgnoresTheHumansShots) {
   TypeShot("30", "50");
   PlayTurn(state);
   EXPECT_EQ(state.ComputerLastX, before.ComputerLastX);
-  EXPECT_EQ(state.ComputerAngle, before.ComputerAngle);
-  EXPECT_EQ(state.ComputerSpeed, before.ComputerSpeed);
-  EXPECT_EQ(state.LaunchAngle, 30);
-  EXPECT_EQ(state.LaunchSpeed, 50);
+  EXPECT_EQ(state.ComputerShot.Angle, before.ComputerShot.Angle);
+  EXPECT_EQ(state.ComputerShot.Speed, before.ComputerShot.Speed);
+  EXPECT_EQ(state.Launch.Angle, 30);
+  EXPECT_EQ(state.Launch.Speed, 50);
 
   // The next computer shot corrects the speed from where the last one ended.
   std::tie(aimed, flight) = RehearseComputer(state);
   if (flight.BarnHit) TypeWaitKey();
   PlayTurn(state);
-  EXPECT_EQ(state.LaunchSpeed, aimed.ComputerSpeed);
+  EXPECT_EQ(state.Launch.Speed, aimed.ComputerShot.Speed);
   EXPECT_EQ(state.ComputerLastX, flight.BarnHit ? 0 : flight.FinalX);
   EXPECT_EQ(state.Current, OtherFarmer(computer));
 }
@@ -322,16 +325,16 @@ class BarnHitTest : public MatchTurnTest, public ::testing::WithParamInterface<B
 
 // The shooter's own barn: straight up, with a wind that brings the cow down
 // on it. The other barn: a shot found by trial.
-Shot AimAtBarn(MatchState& s, Player shooter, Player owner) {
+TypedShot AimAtBarn(MatchState& s, Player shooter, Player owner) {
   s.Current = shooter;
   if (shooter == owner) {
     s.Wind = shooter == kFarmerDan ? -20 : 20;
-    return Shot{"90", "1", Rehearse(s, 90, 1)};
+    return TypedShot{"90", "1", Rehearse(s, 90, 1)};
   }
   s.Wind = 0;
-  const std::optional<Shot> shot =
+  const std::optional<TypedShot> shot =
       FindShot(s, [owner](const FlightResult& r) { return HitsBarnOf(r, owner); });
-  return shot ? *shot : Shot{"", "", {}};
+  return shot ? *shot : TypedShot{"", "", {}};
 }
 
 TEST_P(BarnHitTest, NextTurnIsTheOtherFarmersOnANewLandscape) {
@@ -339,7 +342,7 @@ TEST_P(BarnHitTest, NextTurnIsTheOtherFarmersOnANewLandscape) {
   // The computer plays the farmer who does not shoot, and has shot before.
   state.ComputerMode = OtherFarmer(c.shooter);
   state.ComputerLastX = 77;
-  const Shot shot = AimAtBarn(state, c.shooter, c.barnOwner);
+  const TypedShot shot = AimAtBarn(state, c.shooter, c.barnOwner);
   ASSERT_TRUE(HitsBarnOf(shot.flight, c.barnOwner)) << "no such shot found";
 
   const RandomGenerator before = platform->Generator();
@@ -408,7 +411,7 @@ TEST_F(MatchTurnTest, NoCraterAtColumnZero) {
   state.Current = kFarmerStan;
   state.Wind = 0;
   for (int column : {0, 1}) {
-    const std::optional<Shot> shot = FindShot(
+    const std::optional<TypedShot> shot = FindShot(
         state, [column](const FlightResult& r) { return r.FinalX == column && !r.BarnHit; }, {45},
         14000, 16500, 1);
     ASSERT_TRUE(shot) << "no shot lands on column " << column;
@@ -431,7 +434,7 @@ bool ScoreBoxShown() {
 }
 
 TEST_F(MatchTurnTest, KeyTypedDuringTheBlastsEndsTheWaitAndIsDiscarded) {
-  const Shot shot = AimAtBarn(state, kFarmerDan, kFarmerDan);
+  const TypedShot shot = AimAtBarn(state, kFarmerDan, kFarmerDan);
   ASSERT_TRUE(shot.flight.BarnHit);
   TypeShot(shot.angle, shot.speed);
   bool typed = false;
@@ -456,7 +459,7 @@ TEST_F(MatchTurnTest, WaitAfterABarnHitTakesAnyKeyAndDiscardsIt) {
   for (bool f10 : {false, true}) {
     SCOPED_TRACE(f10 ? "F10" : "space");
     DrawFlatFarm(state);
-    const Shot shot = AimAtBarn(state, kFarmerDan, kFarmerDan);
+    const TypedShot shot = AimAtBarn(state, kFarmerDan, kFarmerDan);
     ASSERT_TRUE(shot.flight.BarnHit);
     TypeShot(shot.angle, shot.speed);
     const std::uint64_t keyAt = platform->NowMs() + kWaitKeyAfterMs;
@@ -483,7 +486,7 @@ TEST_P(MatchEndTest, LastPointBuildsNoLandscapeButDrawsAWind) {
   state.DanScore = 4;
   state.StanScore = 4;
   state.ComputerLastX = 0;
-  const Shot shot = AimAtBarn(state, c.shooter, c.barnOwner);
+  const TypedShot shot = AimAtBarn(state, c.shooter, c.barnOwner);
   ASSERT_TRUE(HitsBarnOf(shot.flight, c.barnOwner)) << "no such shot found";
   const RandomGenerator before = platform->Generator();
   const MatchState start = state;
@@ -522,6 +525,210 @@ INSTANTIATE_TEST_SUITE_P(BothBarns, MatchEndTest,
                          [](const ::testing::TestParamInfo<BarnHitCase>& param) {
                            return param.param.name;
                          });
+
+// ---- Seats ----
+
+// Dan's shot with the same shot typed in two places: his seat says which
+// keys count. A computer seat types nothing, and its flight hears the
+// host's keys (F10 is the host's while the computer plays).
+struct SeatCase {
+  const char* name;
+  Seating seats;
+  std::uint8_t computerMode;
+  // What Dan's shot is: the keyboard's, elsewhere's or the computer's.
+  enum class From { kKeyboard, kElsewhere, kComputer } shotFrom;
+  std::size_t keyboardKeysLeft;
+  std::size_t elsewhereKeysLeft;
+};
+
+class SeatTest : public MatchTurnTest, public ::testing::WithParamInterface<SeatCase> {};
+
+TEST_P(SeatTest, DansShotComesFromHisSeat) {
+  const SeatCase& c = GetParam();
+  state.Seats = c.seats;
+  state.ComputerMode = c.computerMode;
+  state.Wind = 7;
+  ASSERT_FALSE(Rehearse(state, 30, 60).BarnHit);
+  ASSERT_FALSE(Rehearse(state, 35, 65).BarnHit);
+  auto [aimed, computerFlight] = RehearseComputer(state);
+  ASSERT_FALSE(computerFlight.BarnHit);
+  TypeShot("30", "60", Origin::kKeyboard);
+  TypeShot("35", "65", Origin::kElsewhere);
+
+  PlayTurn(state);
+
+  using From = SeatCase::From;
+  const Shot expected = c.shotFrom == From::kKeyboard    ? Shot{30, 60}
+                        : c.shotFrom == From::kElsewhere ? Shot{35, 65}
+                                                         : aimed.ComputerShot;
+  EXPECT_EQ(state.Launch, expected);
+  EXPECT_EQ(state.ComputerShot, c.shotFrom == From::kComputer ? expected : Shot{});
+  EXPECT_EQ(state.ComputerLastX, c.shotFrom == From::kComputer ? computerFlight.FinalX : 0);
+  EXPECT_EQ(state.Current, kFarmerStan);
+  // The keys left are the other place's, and for the computer's turn also
+  // the speed field's, which came after the flight had ended.
+  EXPECT_EQ(platform->PendingKeys(Origin::kKeyboard), c.keyboardKeysLeft);
+  EXPECT_EQ(platform->PendingKeys(Origin::kElsewhere), c.elsewhereKeysLeft);
+}
+
+using From = SeatCase::From;
+constexpr Seat kHere = Seat::kKeyboard;
+constexpr Seat kAway = Seat::kElsewhere;
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeatTest,
+    ::testing::Values(
+        SeatCase{"Keyboard", {kHere, kHere, kHere}, 0, From::kKeyboard, 0, 6},
+        SeatCase{"Elsewhere", {kHere, kAway, kHere}, 0, From::kElsewhere, 6, 0},
+        SeatCase{"ElsewhereWhileTheHostIsAway", {kAway, kAway, kHere}, 0, From::kElsewhere, 6, 0},
+        SeatCase{"KeyboardWhileTheHostIsAway", {kAway, kHere, kAway}, 0, From::kKeyboard, 0, 6},
+        // The menu's choice takes the seat over; the flight reads the angle
+        // field's three keys of the host's.
+        SeatCase{"Computer", {kHere, kAway, kHere}, kFarmerDan, From::kComputer, 3, 6},
+        SeatCase{
+            "ComputerWithTheHostAway", {kAway, kHere, kHere}, kFarmerDan, From::kComputer, 6, 3}),
+    [](const ::testing::TestParamInfo<SeatCase>& param) { return param.param.name; });
+
+// After a barn hit either farmer's key ends the wait, wherever he sits; a
+// key from a place where no farmer sits does not.
+struct BarnWaitCase {
+  const char* name;
+  Seating seats;
+  std::uint8_t computerMode;
+  Origin waitKeyFrom;
+  bool ends;
+};
+
+class BarnWaitSeatTest : public MatchTurnTest,
+                         public ::testing::WithParamInterface<BarnWaitCase> {};
+
+TEST_P(BarnWaitSeatTest, EitherFarmersKeyEndsTheWait) {
+  const BarnWaitCase& c = GetParam();
+  state.Seats = c.seats;
+  state.ComputerMode = c.computerMode;
+  // Stan shoots his own barn; Dan is the one who may be the computer.
+  const TypedShot shot = AimAtBarn(state, kFarmerStan, kFarmerStan);
+  ASSERT_TRUE(shot.flight.BarnHit);
+  TypeShot(shot.angle, shot.speed,
+           SeatOf(state, kFarmerStan) == Seat::kElsewhere ? Origin::kElsewhere : Origin::kKeyboard);
+  const std::uint64_t keyAt = platform->NowMs() + kWaitKeyAfterMs;
+  platform->QueueKey(' ', keyAt, c.waitKeyFrom);
+  if (c.ends) {
+    PlayTurn(state);
+    EXPECT_EQ(platform->NowMs(), keyAt);
+    EXPECT_EQ(platform->PendingKeys(), 0u);
+    EXPECT_EQ(state.DanScore, 1);
+  } else {
+    EXPECT_THROW(PlayTurn(state), KeysExhausted);
+    EXPECT_EQ(platform->PendingKeys(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BarnWaitSeatTest,
+    ::testing::Values(
+        BarnWaitCase{"SameKeyboard", {kHere, kHere, kHere}, 0, Origin::kKeyboard, true},
+        BarnWaitCase{"ShooterHere", {kHere, kAway, kHere}, 0, Origin::kKeyboard, true},
+        BarnWaitCase{"OtherFarmerAway", {kHere, kAway, kHere}, 0, Origin::kElsewhere, true},
+        BarnWaitCase{"ShooterAway", {kAway, kHere, kAway}, 0, Origin::kElsewhere, true},
+        BarnWaitCase{"NobodyAway", {kHere, kHere, kHere}, 0, Origin::kElsewhere, false},
+        BarnWaitCase{"NobodyHere", {kHere, kAway, kAway}, 0, Origin::kKeyboard, false},
+        // The computer's key is its host's.
+        BarnWaitCase{"ComputersHost", {kHere, kAway, kAway}, kFarmerDan, Origin::kKeyboard, true}),
+    [](const ::testing::TestParamInfo<BarnWaitCase>& param) { return param.param.name; });
+
+// A host that seats the players and hands in the seed, and hears the match.
+class TestHost : public MatchHost {
+ public:
+  struct Turn {
+    int number;
+    MatchState state;
+    const Screen* screen;
+    std::size_t page;  // a hash of page 0 as the turn left it
+  };
+
+  Seating seats;
+  std::optional<std::uint64_t> seed;  // none: the plain choice
+  std::vector<MatchState> begun;
+  std::vector<Turn> turns;
+
+  Seating Seats() override { return seats; }
+  std::uint64_t ChooseSeed() override { return seed ? *seed : MatchHost::ChooseSeed(); }
+  void MatchBegun(const MatchState& state) override { begun.push_back(state); }
+  void TurnPlayed(int turn, const MatchState& state, const Screen& screen) override {
+    turns.push_back({turn, state, &screen, HashPage(screen.pages[0])});
+  }
+  static std::size_t HashPage(const Page& page) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(page.data()), page.size()));
+  }
+};
+
+// The two-player options: down to the last line, Enter; typed after the
+// menu's flush.
+void TypeTwoPlayerMenu(Origin from) {
+  const std::uint64_t at = Virtual().NowMs() + 1;
+  for (int i = 0; i < 4; ++i) Virtual().QueueExtended(kScanDown, at, from);
+  Virtual().QueueKey(kEnter, at, from);
+}
+
+class MatchHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadArtwork(); }
+  void TearDown() override {
+    Sprites = {};
+    SoundOn = false;
+  }
+  ScopedVirtualPlatform platform;
+};
+
+TEST_F(MatchHostTest, TheSeedHandedInGivesItsLandscape) {
+  constexpr std::uint64_t kSeed = 0x5eed'0000'2026ULL;  // wider than any time of day
+  platform->SetHundredthsOfDay(4321);
+  TestHost host;
+  host.seed = kSeed;
+  TypeTwoPlayerMenu(Origin::kKeyboard);
+  MatchState state;
+  BeginMatch(state, host);
+
+  const Landscape expected = LandscapeFrom(RandomGenerator(kSeed), true);
+  EXPECT_EQ(state.Seed, kSeed);
+  EXPECT_EQ(state.DanGroundY, expected.danGroundY);
+  EXPECT_EQ(state.StanGroundY, expected.stanGroundY);
+  EXPECT_EQ(state.Wind, expected.wind);
+  EXPECT_TRUE(platform->GetScreen().pages[0] == *expected.page);
+  ASSERT_EQ(host.begun.size(), 1u);
+  EXPECT_EQ(host.begun[0], state);
+
+  // The plain host takes the time of day, as ever; a different landscape.
+  TypeTwoPlayerMenu(Origin::kKeyboard);
+  MatchState plain;
+  BeginMatch(plain);
+  EXPECT_EQ(plain.Seed, 4321u);
+  const Landscape clock = LandscapeFrom(RandomGenerator(4321), true);
+  EXPECT_EQ(plain.DanGroundY, clock.danGroundY);
+  EXPECT_EQ(plain.StanGroundY, clock.stanGroundY);
+  EXPECT_FALSE(*clock.page == *expected.page);
+}
+
+TEST_F(MatchHostTest, TheHostPlaysTheMenuFromItsSeat) {
+  TestHost host;
+  host.seats = {Seat::kElsewhere, Seat::kKeyboard, Seat::kElsewhere};
+  platform->QueueKey('x', 0, Origin::kKeyboard);  // Dan's key: not the menu's
+  // Stan first, the computer as Dan.
+  platform->QueueKey(kEnter, 1, Origin::kElsewhere);
+  platform->QueueExtended(kScanDown, 1, Origin::kElsewhere);
+  platform->QueueKey(kEnter, 1, Origin::kElsewhere);
+  for (int i = 0; i < 3; ++i) platform->QueueExtended(kScanDown, 1, Origin::kElsewhere);
+  platform->QueueKey(kEnter, 1, Origin::kElsewhere);
+  MatchState state;
+  BeginMatch(state, host);
+  EXPECT_EQ(state.Seats, host.seats);
+  EXPECT_EQ(state.ComputerMode, kFarmerDan);
+  EXPECT_EQ(state.FirstPlayer, kFarmerStan);
+  EXPECT_EQ(SeatOf(state, kFarmerDan), Seat::kComputer);
+  EXPECT_EQ(SeatOf(state, kFarmerStan), Seat::kElsewhere);
+  EXPECT_EQ(platform->PendingKeys(), 1u);
+}
 
 // ---- Whole matches ----
 
@@ -604,7 +811,7 @@ class WholeMatchTest : public ::testing::TestWithParam<MatchScenario> {
 
 // The human aims at the other barn; against the computer he lets it have a
 // few landscapes first, so its own hits and fresh estimates come up too.
-Shot ChooseHumanShot(const MatchState& s, int turnsOnLandscape) {
+TypedShot ChooseHumanShot(const MatchState& s, int turnsOnLandscape) {
   const Player me = s.Current;
   const bool holdBack = s.ComputerMode != 0 &&
                         (s.ComputerMode == kFarmerDan ? s.DanScore : s.StanScore) < 2 &&
@@ -615,7 +822,7 @@ Shot ChooseHumanShot(const MatchState& s, int turnsOnLandscape) {
   wishes.push_back([](const FlightResult& r) { return r.BarnHit; });
   wishes.push_back([](const FlightResult&) { return true; });
   for (const auto& wish : wishes)
-    if (std::optional<Shot> shot = FindShot(s, wish)) return *shot;
+    if (std::optional<TypedShot> shot = FindShot(s, wish)) return *shot;
   return {};
 }
 
@@ -625,6 +832,8 @@ TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
   std::uint64_t endMs = 0;
   RandomGenerator endNumbers;
   MatchState s;
+  MatchState begun;
+  std::vector<TestHost::Turn> played;
 
   // First run: the match step by step, each turn's keys worked out from
   // rehearsed flights.
@@ -644,6 +853,8 @@ TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
     ASSERT_EQ(s.PointsToWin, 5);
     ASSERT_EQ(SoundOn, c.soundOn);
     ASSERT_EQ(s.Current, c.firstPlayer);
+    EXPECT_EQ(s.Seed, c.hundredths);
+    begun = s;
 
     int turns = 0;
     int landscapes = 1;
@@ -660,7 +871,7 @@ TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
         std::tie(aimed, expected) = RehearseComputer(s);
         freshEstimates += s.ComputerLastX == 0;
       } else {
-        const Shot shot = ChooseHumanShot(s, turnsOnLandscape);
+        const TypedShot shot = ChooseHumanShot(s, turnsOnLandscape);
         ASSERT_FALSE(shot.angle.empty());
         script.Text(shot.angle, start + 1);
         script.Key(kEnter, start + 1);
@@ -671,13 +882,14 @@ TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
       if (expected.BarnHit) script.Key(' ', start + kWaitKeyAfterMs);
 
       PlayTurn(s);
+      played.push_back({turns, s, nullptr, TestHost::HashPage(platform->GetScreen().pages[0])});
 
       SCOPED_TRACE(::testing::Message() << "turn " << turns);
       ASSERT_EQ(platform->PendingKeys(), 0u);
       EXPECT_EQ(s.Current, OtherFarmer(before.Current));
       if (computer) {
-        EXPECT_EQ(s.LaunchAngle, 45);
-        EXPECT_EQ(s.LaunchSpeed, aimed.ComputerSpeed);
+        EXPECT_EQ(s.Launch.Angle, 45);
+        EXPECT_EQ(s.Launch.Speed, aimed.ComputerShot.Speed);
         EXPECT_EQ(s.ComputerLastX, expected.BarnHit ? 0 : expected.FinalX);
       } else {
         EXPECT_EQ(s.ComputerLastX, expected.BarnHit ? 0 : before.ComputerLastX);
@@ -712,13 +924,24 @@ TEST_P(WholeMatchTest, FromTheMenuToTheWinnerAndTheNextMenu) {
   }
 
   // Second run: the same keys, all typed ahead, through PlayMatch itself; it
-  // must play the same match, clear the screen, and the next match open
-  // with a fresh menu.
+  // must play the same match, tell its host of the match and of every turn
+  // as it was, clear the screen, and the next match open with a fresh menu.
   ScopedVirtualPlatform platform;
   LoadArtwork();
   platform->SetHundredthsOfDay(c.hundredths);
   script.QueueAll();
-  PlayMatch();
+  TestHost host;
+  PlayMatch(host);
+  ASSERT_EQ(host.begun.size(), 1u);
+  EXPECT_EQ(host.begun[0], begun);
+  ASSERT_EQ(host.turns.size(), played.size());
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "turn " << played[i].number);
+    EXPECT_EQ(host.turns[i].number, played[i].number);
+    EXPECT_TRUE(host.turns[i].state == played[i].state);
+    EXPECT_EQ(host.turns[i].screen, &platform->GetScreen());
+    EXPECT_EQ(host.turns[i].page, played[i].page);
+  }
   EXPECT_EQ(platform->NowMs(), endMs);
   EXPECT_EQ(platform->PendingKeys(), 0u);
   EXPECT_EQ(platform->Generator().Next32(), endNumbers.Next32());

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "device/console.h"
+#include "device/keys.h"
 #include "device/random.h"
 #include "device/virtual/virtual_platform.h"
 
@@ -58,6 +61,15 @@ TEST(RandomTest, TheSameSeedGivesTheSameSeries) {
   EXPECT_TRUE(differs);
 }
 
+TEST(RandomizeTest, SeedsWhereTheSeedIsHandedIn) {
+  ScopedVirtualPlatform vp;
+  vp->SetHundredthsOfDay(4321);
+  EXPECT_EQ(ClockSeed(), 4321u);
+  SeedRandom(0x1234'5678'9abcULL);
+  RandomGenerator expected(0x1234'5678'9abcULL);
+  EXPECT_EQ(Random(60000), expected.Below(60000));
+}
+
 TEST(RandomizeTest, SeedsFromTheTimeOfDay) {
   ScopedVirtualPlatform vp;
   vp->SetHundredthsOfDay(4321);
@@ -104,6 +116,129 @@ TEST(VirtualKeysTest, ClosingTheWindowEndsTheProgramWithZero) {
     EXPECT_EQ(exit.code, 0);
     EXPECT_EQ(vp->NowMs(), 250u);
   }
+}
+
+// Keys from this keyboard and from elsewhere, in the order the game hears
+// them under each focus, and what it leaves unheard.
+struct FocusCase {
+  const char* name;
+  KeyFocus focus;
+  std::string heard;
+  std::size_t unheard;
+};
+
+class VirtualFocusTest : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(VirtualFocusTest, HearsOnlyTheKeysInFocusEarliestFirst) {
+  const FocusCase& c = GetParam();
+  ScopedVirtualPlatform vp;
+  using Origin = VirtualPlatform::Origin;
+  vp->QueueText("ab", 30, Origin::kKeyboard);
+  vp->QueueText("xy", 10, Origin::kElsewhere);  // queued later, arrives sooner
+  vp->QueueKey('c', 50, Origin::kKeyboard);
+  vp->QueueKey('z', 40, Origin::kElsewhere);
+  FocusKeys(c.focus);
+  std::string heard;
+  try {
+    for (;;) heard.push_back(static_cast<char>(ReadKey()));
+  } catch (const KeysExhausted&) {
+  }
+  EXPECT_EQ(heard, c.heard);
+  EXPECT_EQ(vp->PendingKeys(), c.unheard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VirtualFocusTest,
+    ::testing::Values(FocusCase{"Keyboard", kKeyboardKeys, "abc", 3},
+                      FocusCase{"Elsewhere", kElsewhereKeys, "xyz", 3},
+                      FocusCase{"Both", kKeyboardKeys | kElsewhereKeys, "xyabzc", 0},
+                      FocusCase{"None", kNoKeys, "", 6}),
+    [](const ::testing::TestParamInfo<FocusCase>& param) { return param.param.name; });
+
+TEST(VirtualFocusTest, AKeyOutOfFocusIsNotPressedAndTheFlushLeavesIt) {
+  ScopedVirtualPlatform vp;
+  vp->QueueKey('x', 0, VirtualPlatform::Origin::kElsewhere);
+  EXPECT_FALSE(KeyPressed());
+  FlushKeyboard();
+  EXPECT_EQ(vp->PendingKeys(), 1u);
+  FocusKeys(kElsewhereKeys);
+  EXPECT_TRUE(KeyPressed());
+  FocusKeys(kKeyboardKeys);
+  EXPECT_THROW(WaitForKey(), KeysExhausted);
+}
+
+// A tap that hears every key question and its answer, on its own count of
+// the game's delays; or, with keys of its own, answers instead.
+class TestTap : public KeyTap {
+ public:
+  std::vector<std::string> heard;
+  std::string own;  // keys to give; empty: pass to the platform
+
+  bool KeyPressed(Platform& platform) override {
+    const bool pressed = own.empty() ? platform.KeyPressed() : true;
+    heard.push_back(Stamp(pressed ? "pressed" : "none"));
+    return pressed;
+  }
+  std::uint8_t ReadKey(Platform& platform) override {
+    std::uint8_t key = 0;
+    if (own.empty()) {
+      key = platform.ReadKey();
+    } else {
+      key = static_cast<std::uint8_t>(own.front());
+      own.erase(0, 1);
+    }
+    heard.push_back(Stamp("read " + std::to_string(key)));
+    return key;
+  }
+  void WaitForKey(Platform& platform) override {
+    if (own.empty()) platform.WaitForKey();
+    heard.push_back(Stamp("waited"));
+  }
+  void Delay(Platform& platform, unsigned ms) override {
+    timelineMs_ += ms;
+    platform.Delay(ms);
+  }
+
+ private:
+  std::string Stamp(const std::string& what) const {
+    return std::to_string(timelineMs_) + " " + what;
+  }
+  std::uint64_t timelineMs_ = 0;
+};
+
+TEST(KeyTapTest, HearsEveryKeyTheGameReadsAtItsPlaceOnTheTimeline) {
+  ScopedVirtualPlatform vp;
+  TestTap tap;
+  vp->SetTap(&tap);
+  vp->QueueKey('a', 40);
+  vp->QueueExtended(kScanUp, 40);
+  EXPECT_FALSE(KeyPressed());
+  Delay(25);
+  Delay(15);
+  WaitForKey();
+  const GameKey key = ReadGameKey();
+  EXPECT_EQ(key.ch, 'a');
+  EXPECT_TRUE(ReadGameKey().Extended());
+  EXPECT_EQ(tap.heard, (std::vector<std::string>{"0 none", "40 waited", "40 read 97", "40 read 0",
+                                                 "40 read 72"}));
+  EXPECT_EQ(vp->NowMs(), 40u) << "the delays reach the platform";
+  vp->SetTap(nullptr);
+  Delay(5);
+  EXPECT_EQ(tap.heard.size(), 5u) << "taken away, the tap hears nothing";
+}
+
+TEST(KeyTapTest, KeysOfItsOwnReachTheGameAndThePlatformsStayUnread) {
+  ScopedVirtualPlatform vp;
+  TestTap tap;
+  tap.own = "12";
+  vp->SetTap(&tap);
+  vp->QueueKey('k');
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadGameKey().ch, '1');
+  EXPECT_EQ(ReadKey(), '2');
+  EXPECT_EQ(vp->PendingKeys(), 1u);
+  vp->SetTap(nullptr);
+  EXPECT_EQ(ReadKey(), 'k');
 }
 
 TEST(TextConsoleTest, WritesLinesInTheColourSetAndBlinksAboveFifteen) {

@@ -107,11 +107,7 @@ class PromptTest : public ::testing::Test {
 
   // Runs the prompt until the script runs out of keys, and leaves the screen
   // as the field that waits for the next key shows it.
-  void PromptUntilKeysRunOut(Player player) {
-    double angle = -1;
-    double speed = -1;
-    EXPECT_THROW(PromptLaunch(player, angle, speed), KeysExhausted);
-  }
+  void PromptUntilKeysRunOut(Player player) { EXPECT_THROW(PromptLaunch(player), KeysExhausted); }
 
   ScopedVirtualPlatform vp_;
 
@@ -313,11 +309,9 @@ TEST_P(AngleRangeTest, BuzzesOutsideOneToNinetyAndTakesWhatLiesAboveZeroAndBelow
   Type(c.text + "\r");
   if (!c.accepted) Type("45\r", 10000);
   Type("100\r", 20000);
-  double angle = -1;
-  double speed = -1;
-  PromptLaunch(kFarmerDan, angle, speed);
-  EXPECT_EQ(angle, c.accepted ? c.value : 45);
-  EXPECT_EQ(speed, 100);
+  const Shot shot = PromptLaunch(kFarmerDan);
+  EXPECT_EQ(shot.Angle, c.accepted ? c.value : 45);
+  EXPECT_EQ(shot.Speed, 100);
   EXPECT_EQ(Heard(), ToneLog(Join({EntryBeeps(c), c.accepted ? Beeps{} : kAngle45, kSpeed100})));
 }
 
@@ -339,11 +333,9 @@ TEST_P(SpeedRangeTest, BuzzesOutsideOneToFourHundredAndTakesWhatLiesAboveZeroAnd
   Type("45\r");
   Type(c.text + "\r", 10000);
   if (!c.accepted) Type("100\r", 20000);
-  double angle = -1;
-  double speed = -1;
-  PromptLaunch(kFarmerStan, angle, speed);
-  EXPECT_EQ(angle, 45);
-  EXPECT_EQ(speed, c.accepted ? c.value : 100);
+  const Shot shot = PromptLaunch(kFarmerStan);
+  EXPECT_EQ(shot.Angle, 45);
+  EXPECT_EQ(shot.Speed, c.accepted ? c.value : 100);
   EXPECT_EQ(Heard(), ToneLog(Join({kAngle45, EntryBeeps(c), c.accepted ? Beeps{} : kSpeed100})));
 }
 
@@ -365,11 +357,9 @@ TEST_F(PromptTest, KeysTypedDuringTheBuzzOfARefusedValueAreDiscarded) {
   Type("7", 150);
   Type("45\r", 300);
   Type("120\r", 1000);
-  double angle = -1;
-  double speed = -1;
-  PromptLaunch(kFarmerDan, angle, speed);
-  EXPECT_EQ(angle, 45);
-  EXPECT_EQ(speed, 120);
+  const Shot shot = PromptLaunch(kFarmerDan);
+  EXPECT_EQ(shot.Angle, 45);
+  EXPECT_EQ(shot.Speed, 120);
 }
 
 struct FieldChoice {
@@ -385,9 +375,7 @@ TEST_P(PromptF10Test, TakesTheExitPath) {
   Type(GetParam().angleKeys);
   Type(GetParam().speedKeys, 1000);
   vp_->QueueKey(' ', 5000);  // not read: F10 is the last key the prompt takes
-  double angle = -1;
-  double speed = -1;
-  EXPECT_THROW(PromptLaunch(kFarmerStan, angle, speed), testing::ExitPathTaken);
+  EXPECT_THROW(PromptLaunch(kFarmerStan), testing::ExitPathTaken);
   EXPECT_EQ(vp_->PendingKeys(), 1u);
 }
 
@@ -442,11 +430,9 @@ TEST_P(PromptScreenTest, PutsBackTheScreenUnderTheBoxAndTheNormalPortrait) {
   Type("1234567\r");
   Type("45.0000\r", 10000);
   Type("100.000\r", 20000);
-  double angle = -1;
-  double speed = -1;
-  PromptLaunch(c.player, angle, speed);
-  EXPECT_EQ(angle, 45);
-  EXPECT_EQ(speed, 100);
+  const Shot shot = PromptLaunch(c.player);
+  EXPECT_EQ(shot.Angle, 45);
+  EXPECT_EQ(shot.Speed, 100);
 
   EXPECT_TRUE(ShowsSprite(c.portraitX, kPortraitTop, c.normal));
   for (int y = 0; y < kScreenHeight; ++y) {

@@ -271,8 +271,8 @@ std::uint64_t MixState(std::uint64_t digest, const MatchState& s, std::uint64_t 
        {std::int64_t{s.Current}, std::int64_t{s.ComputerMode}, std::int64_t{s.PointsToWin},
         std::int64_t{s.DanScore}, std::int64_t{s.StanScore}, std::int64_t{s.Wind},
         std::int64_t{s.DanGroundY}, std::int64_t{s.StanGroundY}, std::int64_t{s.ComputerLastX},
-        static_cast<std::int64_t>(s.LaunchAngle * 100),
-        static_cast<std::int64_t>(s.LaunchSpeed * 100), static_cast<std::int64_t>(nowMs)}) {
+        static_cast<std::int64_t>(s.Launch.Angle * 100),
+        static_cast<std::int64_t>(s.Launch.Speed * 100), static_cast<std::int64_t>(nowMs)}) {
     digest = Mix(digest, static_cast<std::uint64_t>(v));
   }
   return digest;
@@ -313,8 +313,8 @@ std::optional<std::string> BrokenRule(const MatchState& before, const MatchState
     why << "the computer's last x stayed " << after.ComputerLastX << " after a barn hit";
   } else if (after.ComputerMode == 0 && after.ComputerLastX != 0) {
     why << "the computer's last x is " << after.ComputerLastX << " in a two-player match";
-  } else if (before.Current == after.ComputerMode && after.ComputerAngle != 45) {
-    why << "the computer aimed at " << after.ComputerAngle << " degrees";
+  } else if (before.Current == after.ComputerMode && after.ComputerShot.Angle != 45) {
+    why << "the computer aimed at " << after.ComputerShot.Angle << " degrees";
   } else if (std::max(after.DanGroundY, after.StanGroundY) > 348 ||
              std::min(after.DanGroundY, after.StanGroundY) < 44) {
     // A barn 44 rows above its ground line, not above the top of the screen.

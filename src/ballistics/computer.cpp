@@ -16,31 +16,31 @@ int TargetColumn(bool dan) {
 }
 }  // namespace
 
-void ComputerAim(Player shooter, double& computerAngle, double& computerSpeed, std::int16_t wind,
-                 std::int16_t computerLastX, std::int16_t danGroundY, std::int16_t stanGroundY) {
+Shot ComputerAim(Player shooter, const Shot& last, std::int16_t wind, std::int16_t computerLastX,
+                 std::int16_t danGroundY, std::int16_t stanGroundY) {
   const bool dan = shooter == kFarmerDan;
   if (computerLastX == 0) {
     // A fresh landscape: guess from the wind and how much higher the target stands.
     // Whole-number sums, C++ division truncating towards zero as intended.
-    computerAngle = kComputerAngle;
     const int speed = dan ? kFirstSpeed - wind + (danGroundY - stanGroundY) / kRowsPerSpeed
                           : kFirstSpeed + wind + (stanGroundY - danGroundY) / kRowsPerSpeed;
-    computerSpeed = speed;
-    return;
+    return Shot{kComputerAngle, static_cast<double>(speed)};
   }
 
   // One correction per shot, by how far short of the target the last cow ended.
   const int target = TargetColumn(dan);
   const int shortfall = dan ? target - computerLastX : computerLastX - target;
+  Shot next = last;
   if (shortfall < 0) {
-    computerSpeed -= 10;
+    next.Speed -= 10;
   } else if (shortfall <= 75) {
-    computerSpeed += 5;
+    next.Speed += 5;
   } else if (shortfall <= 100) {
-    computerSpeed += 10;
+    next.Speed += 10;
   } else {
-    computerSpeed += 20;
+    next.Speed += 20;
   }
+  return next;
 }
 
 }  // namespace haybop

@@ -9,6 +9,19 @@ namespace {
 Platform* installed = nullptr;
 }  // namespace
 
+bool KeyTap::KeyPressed(Platform& platform) {
+  return platform.KeyPressed();
+}
+std::uint8_t KeyTap::ReadKey(Platform& platform) {
+  return platform.ReadKey();
+}
+void KeyTap::WaitForKey(Platform& platform) {
+  platform.WaitForKey();
+}
+void KeyTap::Delay(Platform& platform, unsigned ms) {
+  platform.Delay(ms);
+}
+
 Platform::Platform() : screen_(std::make_unique<Screen>()) {}
 Platform::~Platform() {
   if (installed == this) installed = nullptr;
@@ -28,13 +41,23 @@ bool HasPlatform() {
 }
 
 bool KeyPressed() {
-  return InstalledPlatform().KeyPressed();
+  Platform& p = InstalledPlatform();
+  return p.Tap() != nullptr ? p.Tap()->KeyPressed(p) : p.KeyPressed();
 }
 std::uint8_t ReadKey() {
-  return InstalledPlatform().ReadKey();
+  Platform& p = InstalledPlatform();
+  return p.Tap() != nullptr ? p.Tap()->ReadKey(p) : p.ReadKey();
 }
 void WaitForKey() {
-  InstalledPlatform().WaitForKey();
+  Platform& p = InstalledPlatform();
+  if (p.Tap() != nullptr) {
+    p.Tap()->WaitForKey(p);
+  } else {
+    p.WaitForKey();
+  }
+}
+void FocusKeys(KeyFocus focus) {
+  InstalledPlatform().SetFocus(focus);
 }
 
 void Sound(int hz) {
@@ -48,12 +71,22 @@ void NoSound() {
   InstalledPlatform().StopTone();
 }
 void Delay(unsigned ms) {
-  InstalledPlatform().Delay(ms);
+  Platform& p = InstalledPlatform();
+  if (p.Tap() != nullptr) {
+    p.Tap()->Delay(p, ms);
+  } else {
+    p.Delay(ms);
+  }
 }
 
+std::uint64_t ClockSeed() {
+  return InstalledPlatform().HundredthsOfDay();
+}
+void SeedRandom(std::uint64_t seed) {
+  InstalledPlatform().Generator().Seed(seed);
+}
 void Randomize() {
-  Platform& p = InstalledPlatform();
-  p.Generator().Seed(p.HundredthsOfDay());
+  SeedRandom(ClockSeed());
 }
 
 unsigned Random(unsigned n) {

@@ -8,10 +8,27 @@
 #include <string>
 #include <string_view>
 
+#include "device/key_focus.h"
 #include "device/random.h"
 #include "device/screen.h"
 
 namespace haybop {
+
+class Platform;
+
+// Stands between the game's key calls and delays and the installed
+// platform. A host feature installs one to hear every key question the game
+// asks and its answer, each at its place on the game's own timeline (the
+// delays), as a recorder does; or to answer with keys of its own, as a
+// replay does. Each call goes on to the platform unless the tap answers it.
+class KeyTap {
+ public:
+  virtual ~KeyTap() = default;
+  virtual bool KeyPressed(Platform& platform);
+  virtual std::uint8_t ReadKey(Platform& platform);
+  virtual void WaitForKey(Platform& platform);
+  virtual void Delay(Platform& platform, unsigned ms);
+};
 
 // Thrown by EndProgram; main (or a test) catches it and returns the code.
 struct ProgramExit {
@@ -28,6 +45,15 @@ class Platform {
   Screen& GetScreen() { return *screen_; }
   const Screen& GetScreen() const { return *screen_; }
   RandomGenerator& Generator() { return generator_; }
+
+  // Whose keys the game reads now (device/key_focus.h), for a platform or a
+  // tap that hears keys from elsewhere too.
+  KeyFocus Focus() const { return focus_; }
+  void SetFocus(KeyFocus focus) { focus_ = focus; }
+  // The tap the game's key calls and delays go through; nullptr for none.
+  // Not owned.
+  KeyTap* Tap() const { return tap_; }
+  void SetTap(KeyTap* tap) { tap_ = tap; }
 
   // Graphics mode. On failure, says why in reason.
   virtual bool OpenGraphics(std::string& reason) = 0;
@@ -58,6 +84,8 @@ class Platform {
  private:
   std::unique_ptr<Screen> screen_;
   RandomGenerator generator_;
+  KeyFocus focus_;
+  KeyTap* tap_ = nullptr;
 };
 
 // Installs p (not owned) for the free functions; nullptr uninstalls.
@@ -65,13 +93,20 @@ void InstallPlatform(Platform* p);
 Platform& InstalledPlatform();
 bool HasPlatform();
 
+// The keys and Delay go through the platform's tap, when it has one.
 bool KeyPressed();
 std::uint8_t ReadKey();
 void WaitForKey();
+// Says whose keys the game reads from now on.
+void FocusKeys(KeyFocus focus);
 // A tone of hz; 18 Hz or less changes nothing (a tone that plays goes on).
 void Sound(int hz);
 void NoSound();
 void Delay(unsigned ms);
+// The seed Randomize takes: the time of day in hundredths of a second.
+std::uint64_t ClockSeed();
+void SeedRandom(std::uint64_t seed);
+// SeedRandom(ClockSeed()).
 void Randomize();
 // 0 .. n - 1, evenly spread; 0 when n is 0.
 unsigned Random(unsigned n);

@@ -161,7 +161,7 @@ void ReadNumber(std::int16_t x, std::int16_t y, double& value) {
   ReadField(x, y, value, overhang);
 }
 
-void PromptLaunch(Player player, double& angle, double& speed) {
+Shot PromptLaunch(Player player) {
   const bool dan = player == kFarmerDan;
   const ScreenPoint portrait = PortraitSpot(player);
   PutSprite(portrait.x, portrait.y, dan ? FaceDanAiming : FaceStanAiming);
@@ -184,10 +184,11 @@ void PromptLaunch(Player player, double& angle, double& speed) {
   const SavedArea angleOverhang = GrabOverhang(fieldX, kAngleY);
   const SavedArea speedOverhang = GrabOverhang(fieldX, kSpeedY);
 
+  Shot shot;
   OutTextXY(boxX + kLabelDx, kAngleY, "Angle :");
-  AskValue(fieldX, kAngleY, angle, 90, angleOverhang);
+  AskValue(fieldX, kAngleY, shot.Angle, 90, angleOverhang);
   OutTextXY(boxX + kLabelDx, kSpeedY, "Speed :");
-  AskValue(fieldX, kSpeedY, speed, 400, speedOverhang);
+  AskValue(fieldX, kSpeedY, shot.Speed, 400, speedOverhang);
 
   // The overhangs first: they also take back the columns beyond the box that
   // a seventh character reached; the saved area then covers the box itself.
@@ -196,6 +197,7 @@ void PromptLaunch(Player player, double& angle, double& speed) {
   PutImage(boxX, kBoxTop, saved, NormalPut);
 
   PutSprite(portrait.x, portrait.y, dan ? FaceDan : FaceStan);
+  return shot;
 }
 
 }  // namespace haybop

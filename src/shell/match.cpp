@@ -12,6 +12,7 @@
 #include "farm/geometry.h"
 #include "screens/menu.h"
 #include "screens/prompt.h"
+#include "shell/match_host.h"
 
 namespace haybop {
 
@@ -21,27 +22,42 @@ std::int16_t DrawNewWind() {
   return static_cast<std::int16_t>(static_cast<int>(Random(80)) - 40);
 }
 
+// The shot of this turn, from the seat of the farmer whose turn it is.
+Shot TakeAim(MatchState& state, Seat seat) {
+  if (seat == Seat::kComputer) {
+    state.ComputerShot = ComputerAim(state.Current, state.ComputerShot, state.Wind,
+                                     state.ComputerLastX, state.DanGroundY, state.StanGroundY);
+    return state.ComputerShot;
+  }
+  // A player here or elsewhere: the same prompt, with the seat's keys.
+  return PromptLaunch(state.Current);
+}
+
 }  // namespace
+
+std::uint64_t MatchHost::ChooseSeed() {
+  return ClockSeed();
+}
+
+Seat SeatOf(const MatchState& state, Player farmer) {
+  // ComputerMode 0 names no farmer, so in a two-player match both are asked.
+  if (farmer == state.ComputerMode) return Seat::kComputer;
+  return farmer == kFarmerDan ? state.Seats.dan : state.Seats.stan;
+}
 
 void PlayTurn(MatchState& state) {
   DrawWind(state.Wind);
   // Puts back what last turn's prompt or a passing cow took out of the portraits.
   PutPortraits(FaceDan, FaceStan);
 
-  // ComputerMode 0 names no farmer, so in a two-player match both are asked.
-  const bool computerPlays = state.Current == state.ComputerMode;
-  if (computerPlays) {
-    ComputerAim(state.Current, state.ComputerAngle, state.ComputerSpeed, state.Wind,
-                state.ComputerLastX, state.DanGroundY, state.StanGroundY);
-    state.LaunchAngle = state.ComputerAngle;
-    state.LaunchSpeed = state.ComputerSpeed;
-  } else {
-    PromptLaunch(state.Current, state.LaunchAngle, state.LaunchSpeed);
-  }
+  const Seat seat = SeatOf(state, state.Current);
+  // The shooter's keys through his prompt and his flight.
+  FocusKeys(KeysOf(seat, state.Seats.host));
+  state.Launch = TakeAim(state, seat);
 
-  const FlightResult flight = FlyCow(state.Current, state.LaunchAngle, state.LaunchSpeed,
+  const FlightResult flight = FlyCow(state.Current, state.Launch.Angle, state.Launch.Speed,
                                      state.Wind, state.DanGroundY, state.StanGroundY);
-  if (computerPlays) state.ComputerLastX = flight.FinalX;
+  if (seat == Seat::kComputer) state.ComputerLastX = flight.FinalX;
 
   // A crater only for a cow that came down on the screen; column 0 does not count.
   if (flight.FinalX >= 1 && flight.FinalX <= GetMaxX()) {
@@ -55,8 +71,11 @@ void PlayTurn(MatchState& state) {
     BarnBlast(barn.x, barn.y, state.Current);
     ShowScore(state.DanScore, state.StanScore, flight.FinalX, state.Current, state.PointsToWin,
               state.MatchOver);
-    // A key typed during the blasts ends the wait at once; it stays unread
-    // until the flush below, so F10 here is just a key.
+    // Either farmer's key ends the wait. A key typed during the blasts ends
+    // it at once; it stays unread until the flush below, so F10 here is just
+    // a key.
+    FocusKeys(KeysOf(SeatOf(state, kFarmerDan), state.Seats.host) |
+              KeysOf(SeatOf(state, kFarmerStan), state.Seats.host));
     WaitForKey();
     if (!state.MatchOver) BuildFarms(state.DanGroundY, state.StanGroundY);
     // The terrain draws its numbers first, so a seed gives the same wind.
@@ -68,25 +87,42 @@ void PlayTurn(MatchState& state) {
   state.Current = OtherFarmer(state.Current);
 }
 
-void BeginMatch(MatchState& state) {
+void BeginMatch(MatchState& state, MatchHost& host) {
+  state.Seats = host.Seats();
+  // The options are the host's to choose.
+  FocusKeys(KeysOf(state.Seats.host, state.Seats.host));
   OptionsMenu(state.PointsToWin, state.ComputerMode, state.FirstPlayer);
   state.Current = state.FirstPlayer;
-  Randomize();
+  state.Seed = host.ChooseSeed();
+  SeedRandom(state.Seed);
   state.MatchOver = false;
   state.DanScore = 0;
   state.StanScore = 0;
   BuildFarms(state.DanGroundY, state.StanGroundY);
   state.Wind = DrawNewWind();
   state.ComputerLastX = 0;
+  host.MatchBegun(state);
+}
+
+void BeginMatch(MatchState& state) {
+  MatchHost plain;
+  BeginMatch(state, plain);
+}
+
+void PlayMatch(MatchHost& host) {
+  MatchState state;
+  BeginMatch(state, host);
+  int turn = 0;
+  do {
+    PlayTurn(state);
+    host.TurnPlayed(++turn, state, InstalledPlatform().GetScreen());
+  } while (!state.MatchOver);
+  ClearDevice();
 }
 
 void PlayMatch() {
-  MatchState state;
-  BeginMatch(state);
-  do {
-    PlayTurn(state);
-  } while (!state.MatchOver);
-  ClearDevice();
+  MatchHost plain;
+  PlayMatch(plain);
 }
 
 }  // namespace haybop

@@ -8,6 +8,8 @@
 #include "screens/title.h"
 #include "shell/exit.h"
 #include "shell/match.h"
+#include "shell/match_host.h"
+#include "shell/seats.h"
 
 namespace haybop {
 
@@ -31,13 +33,21 @@ void StartGraphics() {
   EndProgram(1);
 }
 
-void RunGame() {
+void RunGame(MatchHost& host) {
   // Before anything can read F10.
   InstallExitScreen();
   StartGraphics();
   LoadArtwork();
+  // The title is the host's, as the options menu is.
+  const Seat hostSeat = host.Seats().host;
+  FocusKeys(KeysOf(hostSeat, hostSeat));
   ShowTitle();
-  for (;;) PlayMatch();
+  for (;;) PlayMatch(host);
+}
+
+void RunGame() {
+  MatchHost plain;
+  RunGame(plain);
 }
 
 }  // namespace haybop

@@ -7,8 +7,12 @@ namespace haybop {
 // Returns only when the graphics mode is open; otherwise reports why on
 // standard error and ends the program with status 1.
 void StartGraphics();
-// The whole game on the installed platform. Never returns: it ends by
+class MatchHost;
+
+// The whole game on the installed platform, its matches with host's seats,
+// seeds and hooks (without one, the plain host). Never returns: it ends by
 // EndProgram (ProgramExit).
+[[noreturn]] void RunGame(MatchHost& host);
 [[noreturn]] void RunGame();
 
 }  // namespace haybop

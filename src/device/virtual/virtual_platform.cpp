@@ -16,20 +16,44 @@ constexpr std::uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
 VirtualPlatform::VirtualPlatform() = default;
 VirtualPlatform::~VirtualPlatform() = default;
 
-void VirtualPlatform::QueueKey(std::uint8_t code, std::optional<std::uint64_t> atMs) {
-  // Keys arrive in typing order, so a key never arrives before the one typed ahead of it.
+void VirtualPlatform::QueueKey(std::uint8_t code, std::optional<std::uint64_t> atMs,
+                               Origin origin) {
+  // Keys arrive in typing order, so a key never arrives before the one typed
+  // ahead of it at the same place.
   std::uint64_t arrival = atMs.value_or(nowMs_);
-  if (!keys_.empty()) arrival = std::max(arrival, keys_.back().atMs);
-  keys_.push_back({arrival, code});
+  const auto ahead = std::find_if(keys_.rbegin(), keys_.rend(), [origin](const ScriptedKey& key) {
+    return key.origin == origin;
+  });
+  if (ahead != keys_.rend()) arrival = std::max(arrival, ahead->atMs);
+  // Kept in order of arrival, so the first key heard is the earliest.
+  const auto later = std::find_if(keys_.rbegin(), keys_.rend(), [arrival](const ScriptedKey& key) {
+    return key.atMs <= arrival;
+  });
+  keys_.insert(later.base(), {arrival, code, origin});
 }
 
-void VirtualPlatform::QueueText(std::string_view text, std::optional<std::uint64_t> atMs) {
-  for (char ch : text) QueueKey(static_cast<std::uint8_t>(ch), atMs);
+void VirtualPlatform::QueueText(std::string_view text, std::optional<std::uint64_t> atMs,
+                                Origin origin) {
+  for (char ch : text) QueueKey(static_cast<std::uint8_t>(ch), atMs, origin);
 }
 
-void VirtualPlatform::QueueExtended(std::uint8_t scan, std::optional<std::uint64_t> atMs) {
-  QueueKey(0, atMs);
-  QueueKey(scan, atMs);
+void VirtualPlatform::QueueExtended(std::uint8_t scan, std::optional<std::uint64_t> atMs,
+                                    Origin origin) {
+  QueueKey(0, atMs, origin);
+  QueueKey(scan, atMs, origin);
+}
+
+std::size_t VirtualPlatform::PendingKeys(Origin origin) const {
+  return static_cast<std::size_t>(
+      std::count_if(keys_.begin(), keys_.end(),
+                    [origin](const ScriptedKey& key) { return key.origin == origin; }));
+}
+
+std::deque<VirtualPlatform::ScriptedKey>::iterator VirtualPlatform::NextHeard() {
+  const KeyFocus focus = Focus();
+  return std::find_if(keys_.begin(), keys_.end(), [focus](const ScriptedKey& key) {
+    return key.origin == Origin::kKeyboard ? focus.keyboard : focus.elsewhere;
+  });
 }
 
 void VirtualPlatform::CheckClose() {
@@ -39,21 +63,23 @@ void VirtualPlatform::CheckClose() {
   }
 }
 
-void VirtualPlatform::AdvanceToKey() {
+std::deque<VirtualPlatform::ScriptedKey>::iterator VirtualPlatform::AdvanceToKey() {
   CheckClose();
-  if (keys_.empty()) {
+  const auto next = NextHeard();
+  if (next == keys_.end()) {
     if (closeAtMs_) {
       nowMs_ = std::max(nowMs_, *closeAtMs_);
       CheckClose();
     }
     throw KeysExhausted{nowMs_};
   }
-  const std::uint64_t arrival = keys_.front().atMs;
+  const std::uint64_t arrival = next->atMs;
   if (closeAtMs_ && *closeAtMs_ <= arrival) {
     nowMs_ = std::max(nowMs_, *closeAtMs_);
     CheckClose();
   }
   nowMs_ = std::max(nowMs_, arrival);
+  return next;
 }
 
 bool VirtualPlatform::OpenGraphics(std::string& reason) {
@@ -71,13 +97,14 @@ void VirtualPlatform::CloseGraphics() {
 
 bool VirtualPlatform::KeyPressed() {
   CheckClose();
-  return !keys_.empty() && keys_.front().atMs <= nowMs_;
+  const auto next = NextHeard();
+  return next != keys_.end() && next->atMs <= nowMs_;
 }
 
 std::uint8_t VirtualPlatform::ReadKey() {
-  AdvanceToKey();
-  const std::uint8_t code = keys_.front().code;
-  keys_.pop_front();
+  const auto next = AdvanceToKey();
+  const std::uint8_t code = next->code;
+  keys_.erase(next);
   return code;
 }
 

@@ -38,11 +38,21 @@ class VirtualPlatform : public Platform {
   VirtualPlatform();
   ~VirtualPlatform() override;
 
+  // Where a scripted key comes from: this machine's keyboard, or elsewhere
+  // (as another machine's or a recording's keys would). The game hears only
+  // the keys its focus names (device/key_focus.h); the others wait unheard.
+  enum class Origin : std::uint8_t { kKeyboard, kElsewhere };
+
   // Script: keys arriving at a virtual time (default: now, i.e. already waiting).
-  void QueueKey(std::uint8_t code, std::optional<std::uint64_t> atMs = std::nullopt);
-  void QueueText(std::string_view text, std::optional<std::uint64_t> atMs = std::nullopt);
-  void QueueExtended(std::uint8_t scan, std::optional<std::uint64_t> atMs = std::nullopt);
+  void QueueKey(std::uint8_t code, std::optional<std::uint64_t> atMs = std::nullopt,
+                Origin origin = Origin::kKeyboard);
+  void QueueText(std::string_view text, std::optional<std::uint64_t> atMs = std::nullopt,
+                 Origin origin = Origin::kKeyboard);
+  void QueueExtended(std::uint8_t scan, std::optional<std::uint64_t> atMs = std::nullopt,
+                     Origin origin = Origin::kKeyboard);
+  // Keys not yet read, heard or not; or those from one place.
   std::size_t PendingKeys() const { return keys_.size(); }
+  std::size_t PendingKeys(Origin origin) const;
   // The next platform call at or after atMs ends the program with 0, as the
   // window's close button does.
   void ScheduleClose(std::uint64_t atMs) { closeAtMs_ = atMs; }
@@ -81,10 +91,14 @@ class VirtualPlatform : public Platform {
   struct ScriptedKey {
     std::uint64_t atMs;
     std::uint8_t code;
+    Origin origin;
   };
   void CheckClose();
-  // Waits (in virtual time) for the next scripted key; throws when none is left.
-  void AdvanceToKey();
+  // The first key the focus hears, or keys_.end().
+  std::deque<ScriptedKey>::iterator NextHeard();
+  // Waits (in virtual time) for the next key heard and returns it; throws
+  // when none is left.
+  std::deque<ScriptedKey>::iterator AdvanceToKey();
 
   std::uint64_t nowMs_ = 0;
   std::uint64_t delayCount_ = 0;
