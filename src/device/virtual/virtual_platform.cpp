@@ -97,6 +97,8 @@ void VirtualPlatform::CloseGraphics() {
 
 bool VirtualPlatform::KeyPressed() {
   CheckClose();
+  // Asked every frame of a flight, mostly with nothing queued.
+  if (keys_.empty()) return false;
   const auto next = NextHeard();
   return next != keys_.end() && next->atMs <= nowMs_;
 }
