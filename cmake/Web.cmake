@@ -40,3 +40,21 @@ target_link_options(haybop_page PRIVATE
   "SHELL:--embed-file ${speaker_wasm}@/audio/speaker.wasm")
 set_property(TARGET haybop_page APPEND PROPERTY LINK_DEPENDS
   ${web_dir}/web_platform.js ${web_dir}/shell.html ${HAYBOP_ART_SHP} ${HAYBOP_ART_PAL})
+
+# The shot scanner in WebAssembly for Node.js, to compare its flights with
+# the native build's (bench/measure_shots.sh); built only when asked for.
+add_executable(haybop_shotscan_node EXCLUDE_FROM_ALL tools/shotscan/shotscan.cpp)
+target_link_libraries(haybop_shotscan_node PRIVATE haybop_shell haybop_virtual)
+set_target_properties(haybop_shotscan_node PROPERTIES OUTPUT_NAME haybop_shotscan SUFFIX ".js")
+target_link_options(haybop_shotscan_node PRIVATE -fexceptions -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH
+  # One file, the module inlined: this Emscripten would fetch() it, which
+  # Node.js of today has but cannot use on a path.
+  -sSINGLE_FILE)
+# The same on the C library's sine and cosine, as the native pair has.
+add_executable(haybop_shotscan_node_library EXCLUDE_FROM_ALL tools/shotscan/shotscan.cpp
+               tools/shotscan/library_trig.cpp)
+target_link_libraries(haybop_shotscan_node_library PRIVATE haybop_shell haybop_virtual)
+set_target_properties(haybop_shotscan_node_library PROPERTIES OUTPUT_NAME haybop_shotscan_library
+                                                              SUFFIX ".js")
+target_link_options(haybop_shotscan_node_library PRIVATE -fexceptions -sENVIRONMENT=node
+                    -sALLOW_MEMORY_GROWTH -sSINGLE_FILE)

@@ -9,6 +9,7 @@
 #include "device/graph.h"
 #include "device/keys.h"
 #include "device/platform.h"
+#include "device/trig.h"
 #include "farm/colors.h"
 #include "farm/geometry.h"
 #include "sound/sound.h"
@@ -54,23 +55,36 @@ bool IsBarnHit(int x, int y, std::int16_t danGroundY, std::int16_t stanGroundY) 
   return false;
 }
 
+CowCourse::CowCourse(Player shooter, double angle, double speed, std::int16_t wind,
+                     std::int16_t danGroundY, std::int16_t stanGroundY)
+    : d_(shooter == kFarmerDan ? 1 : -1), speed_(speed), wind_(wind), t_(kTimeStart) {
+  const ScreenPoint launch = LaunchPoint(shooter, danGroundY, stanGroundY);
+  x0_ = launch.x;
+  y0_ = launch.y;
+  const double theta = (std::numbers::pi * angle) / 180;
+  // The launch never points downwards: the direction comes from d alone.
+  // Our own sine and cosine, so every platform flies the same course.
+  cosine_ = std::fabs(Cosine(theta));
+  sine_ = std::fabs(Sine(theta));
+}
+
+void CowCourse::Next(std::int16_t& x, std::int16_t& y) {
+  const double t = t_;
+  x = ToPixel(wind_ + std::round(x0_ + 0.5 * d_ * cosine_ * speed_ * t));
+  y = ToPixel(std::round(y0_ - sine_ * speed_ * t + 10 * t * t));
+  t_ += kTimeStep;
+}
+
 FlightResult FlyCow(Player shooter, double angle, double speed, std::int16_t wind,
                     std::int16_t danGroundY, std::int16_t stanGroundY) {
   const bool dan = shooter == kFarmerDan;
-  const int d = dan ? 1 : -1;
   const ScreenPoint launch = LaunchPoint(shooter, danGroundY, stanGroundY);
-  const int x0 = launch.x;
-  const int y0 = launch.y;
+  CowCourse course(shooter, angle, speed, wind, danGroundY, stanGroundY);
   bool hit = false;
   bool flying = true;
-  double t = kTimeStart;
   SetFillStyle(SolidFill, kSkyColor);
-  const double theta = (std::numbers::pi * angle) / 180;
-  // The launch never points downwards: the direction comes from d alone.
-  const double cosine = std::fabs(std::cos(theta));
-  const double sine = std::fabs(std::sin(theta));
-  std::int16_t x = ToPixel(x0);
-  std::int16_t y = ToPixel(y0);
+  std::int16_t x = ToPixel(launch.x);
+  std::int16_t y = ToPixel(launch.y);
   std::int16_t px = x;
   std::int16_t py = y;
   unsigned hiddenFrames = 0;
@@ -79,8 +93,7 @@ FlightResult FlyCow(Player shooter, double angle, double speed, std::int16_t win
     // Only F10 does anything here; any other key is thrown away.
     if (KeyPressed()) ReadGameKey();
 
-    x = ToPixel(wind + std::round(x0 + 0.5 * d * cosine * speed * t));
-    y = ToPixel(std::round(y0 - sine * speed * t + 10 * t * t));
+    course.Next(x, y);
 
     // Read before the erase: the cow's own last image counts as an obstacle.
     if (x > GetMaxX() || y > GetMaxY() || x < 0) {
@@ -111,7 +124,6 @@ FlightResult FlyCow(Player shooter, double angle, double speed, std::int16_t win
       Delay(kFrameMs);
     }
 
-    t += kTimeStep;
     px = x;
     py = y;
   } while (flying && !hit);
