@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "device/desktop/process_guard.h"
@@ -99,6 +101,25 @@ TEST(ProcessGuardTest, AReaderGoneIsAFailedWriteNotADeath) {
   });
   ASSERT_TRUE(WIFEXITED(guarded));
   EXPECT_EQ(WEXITSTATUS(guarded), 0);
+}
+
+TEST(ProcessGuardTest, LeavingAtOnceSaysItsLineAndRunsNothingElse) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const int status = InChild([&]() -> int {
+    dup2(pipeFds[1], 2);
+    // An exit handler would run on an ordinary way out; this one must not.
+    std::atexit([] { [[maybe_unused]] const ssize_t n = write(2, "exit handler\n", 13); });
+    LeaveAtOnce("haybop: gone\n", 3);
+  });
+  close(pipeFds[1]);
+  std::string said;
+  char buffer[64];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  close(pipeFds[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(said, "haybop: gone\n");
 }
 
 bool Blocked(int signal) {

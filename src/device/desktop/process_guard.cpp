@@ -26,6 +26,11 @@ void IgnoreBrokenPipes() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+void LeaveAtOnce(std::string_view line, int status) {
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  _exit(status);
+}
+
 StopSignals::StopSignals() {
   sigemptyset(&signals_);
   sigaddset(&signals_, SIGINT);

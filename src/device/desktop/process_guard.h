@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace haybop {
@@ -20,6 +21,12 @@ void OpenStandardStreams();
 // Writing to a pipe whose reader has gone is a failed write, not a death by
 // SIGPIPE; the game does not mind where its output goes.
 void IgnoreBrokenPipes();
+
+// Says line on standard error and ends the process with status there and
+// then: no destructor and no exit handler runs, and only async-signal-safe
+// calls are made, for a handler that must not return while other threads
+// may be anywhere (the one for a lost display, say).
+[[noreturn]] void LeaveAtOnce(std::string_view line, int status);
 
 // SIGINT, SIGTERM and SIGHUP are blocked in the thread that makes this (and
 // so in every thread it starts later) and taken by a thread of their own:

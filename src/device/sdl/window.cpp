@@ -1,10 +1,9 @@
 #include "device/sdl/window.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "device/desktop/process_guard.h"
 #include "device/host/picture_fit.h"
 #include "device/screen.h"
 
@@ -56,9 +55,7 @@ bool StartVideo(std::string& reason) {
 // its own. So: one line of ours, and out with status 1. Only
 // async-signal-safe calls, as other threads may be anywhere.
 int OnDisplayLost(void* /*display*/) {
-  static constexpr char kLine[] = "haybop: the connection to the display was lost\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(1);
+  LeaveAtOnce("haybop: the connection to the display was lost\n", 1);
 }
 
 // SDL loads Xlib itself and leaves its error handlers alone, so the game
