@@ -1,6 +1,7 @@
 // What the game needs of its machine besides drawing: keys in PC key codes,
-// the speaker, a clock, a text console, presenting the screen. One platform
-// is installed at a time; the free functions below act on it.
+// the speaker, a clock, a text console. There is no present call: a platform
+// shows the Screen at its own pace, looking at it when the game calls it.
+// One platform is installed at a time; the free functions below act on it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The speaker between the game's timeline and the audio callback. Tone
 // changes are posted with their time on the timeline (GameClock) and played
-// a fixed latency behind it at exact sample positions.
+// a latency behind it at exact sample positions: about 10 ms, plus a
+// reserve of up to 200 ms where the card's clock is found fast.
 //
 // Each change is put at the previous change's sample plus the time between
 // the two on the timeline, so a tone or silence lasts exactly its delays: a
