@@ -5,7 +5,10 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/desktop/game_side.h"
@@ -342,6 +345,50 @@ TEST(GameSideTest, OnceTheWindowClosedEveryCallLeavesWithStatusZero) {
       EXPECT_EQ(exit.code, 0) << call.name;
     }
   }
+}
+
+// A message from outside reaches the game's taker inside the wait it came
+// in, and the wait goes on: a Delay lasts in full, a wait for a key ends
+// only on a key (here one the taker makes of the message, as another
+// machine's keys would come).
+TEST(GameSideTest, AMessageIsTakenDuringAWaitAndTheWaitGoesOn) {
+  Fixture f;
+  std::vector<std::pair<std::string, std::int64_t>> taken;
+  f.game.SetMessageTaker([&f, &taken](const std::string& message) {
+    taken.emplace_back(message, f.clock.NowUs());
+    if (message == "key") f.link.PushKey(PlainKey('r'));
+  });
+  f.clock.SetMeanwhile([&f](std::int64_t from, std::int64_t to) {
+    for (std::int64_t at : {2000, 5000}) {
+      if (from < at && to >= at) {
+        f.link.PushMessage(at == 2000 ? "tick" : "key");
+        return std::int64_t{at};
+      }
+    }
+    return to;
+  });
+  f.game.Delay(3);
+  EXPECT_EQ(f.clock.NowUs(), 3000) << "the delay was cut short";
+  f.game.WaitForKey();
+  EXPECT_EQ(f.clock.NowUs(), 5000);
+  EXPECT_EQ(taken,
+            (std::vector<std::pair<std::string, std::int64_t>>{{"tick", 2000}, {"key", 5000}}));
+  EXPECT_EQ(f.game.ReadKey(), 'r');
+  EXPECT_FALSE(f.clock.Stuck());
+}
+
+TEST(GameSideTest, WithoutATakerMessagesAreDroppedAndChangeNothing) {
+  Fixture f;
+  f.clock.SetMeanwhile([&f](std::int64_t from, std::int64_t to) {
+    if (from == 0) {
+      f.link.PushMessage("lost");
+      return std::int64_t{1000};
+    }
+    return to;
+  });
+  f.game.Delay(4);
+  EXPECT_EQ(f.clock.NowUs(), 4000);
+  EXPECT_EQ(f.link.PopMessage(), std::nullopt);
 }
 
 TEST(GameSideTest, TheClosingCutsADelayShort) {

@@ -1,5 +1,7 @@
 #include "device/desktop/game_link.h"
 
+#include <utility>
+
 namespace haybop {
 
 std::int64_t SteadyWaitClock::NowUs() const {
@@ -22,6 +24,15 @@ void GameLink::PushKey(const KeyCodes& key) {
     const std::lock_guard lock(mutex_);
     keys_.Push(key);
   }
+  keyWaiters_.notify_all();
+}
+
+void GameLink::PushMessage(std::string message) {
+  {
+    const std::lock_guard lock(mutex_);
+    messages_.push_back(std::move(message));
+  }
+  sleepers_.notify_all();
   keyWaiters_.notify_all();
 }
 
@@ -49,16 +60,35 @@ std::uint8_t GameLink::PopKey() {
   return keys_.Pop();
 }
 
-bool GameLink::SleepUntil(std::int64_t deadlineUs) {
-  std::unique_lock lock(mutex_);
-  while (!closing_ && clock_.NowUs() < deadlineUs) clock_.WaitUntil(lock, sleepers_, deadlineUs);
-  return !closing_;
+std::optional<std::string> GameLink::PopMessage() {
+  const std::lock_guard lock(mutex_);
+  if (messages_.empty()) return std::nullopt;
+  std::string message = std::move(messages_.front());
+  messages_.pop_front();
+  return message;
 }
 
-bool GameLink::WaitForKey() {
+WaitEnd GameLink::SleepUntil(std::int64_t deadlineUs) {
   std::unique_lock lock(mutex_);
-  while (!closing_ && keys_.Empty()) clock_.WaitUntil(lock, keyWaiters_, WaitClock::kForever);
-  return !closing_;
+  for (;;) {
+    if (closing_) return WaitEnd::kClosing;
+    if (!messages_.empty()) return WaitEnd::kMessage;
+    if (clock_.NowUs() >= deadlineUs) return WaitEnd::kDeadline;
+    clock_.WaitUntil(lock, sleepers_, deadlineUs);
+  }
+}
+
+WaitEnd GameLink::WaitForKey(std::int64_t deadlineUs) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (closing_) return WaitEnd::kClosing;
+    if (!keys_.Empty()) return WaitEnd::kKey;
+    if (!messages_.empty()) return WaitEnd::kMessage;
+    if (deadlineUs != WaitClock::kForever && clock_.NowUs() >= deadlineUs) {
+      return WaitEnd::kDeadline;
+    }
+    clock_.WaitUntil(lock, keyWaiters_, deadlineUs);
+  }
 }
 
 }  // namespace haybop

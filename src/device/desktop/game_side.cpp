@@ -1,6 +1,7 @@
 #include "device/desktop/game_side.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "device/platform.h"
@@ -12,6 +13,12 @@ GameSide::GameSide(Screen& screen, GameLink& link, PictureMailbox& mailbox, Wake
 
 void GameSide::LeaveIfClosed() {
   if (link_.Closing()) throw ProgramExit{0};
+}
+
+void GameSide::TakeMessages() {
+  while (std::optional<std::string> message = link_.PopMessage()) {
+    if (takeMessage_) takeMessage_(*message);
+  }
 }
 
 void GameSide::Publish() {
@@ -52,14 +59,24 @@ void GameSide::WaitForKey() {
   Publish();
   // Nobody times a wait for a key: the timeline starts afresh after it.
   clock_.Restart();
-  if (!link_.WaitForKey()) throw ProgramExit{0};
+  for (;;) {
+    TakeMessages();
+    const WaitEnd end = link_.WaitForKey();
+    if (end == WaitEnd::kClosing) throw ProgramExit{0};
+    if (end == WaitEnd::kKey) return;
+  }
 }
 
 void GameSide::Delay(unsigned ms) {
   LeaveIfClosed();
   Publish();
   const std::int64_t deadline = clock_.Deadline(link_.Clock().NowUs(), ms);
-  if (!link_.SleepUntil(deadline)) throw ProgramExit{0};
+  for (;;) {
+    TakeMessages();
+    const WaitEnd end = link_.SleepUntil(deadline);
+    if (end == WaitEnd::kClosing) throw ProgramExit{0};
+    if (end == WaitEnd::kDeadline) return;
+  }
 }
 
 GameClock::Mark GameSide::StampTone() {

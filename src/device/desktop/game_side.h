@@ -4,11 +4,14 @@
 // window at every call of the game that finds it changed. Nothing here
 // waits for the window, so a window that is slow to show (or never does)
 // cannot make the game late. Every call leaves through ProgramExit (status
-// 0) once the window has closed.
+// 0) once the window has closed. Messages from outside are handed, on the
+// game's thread, to a handler at every wait of the game; a wait goes on
+// afterwards, so a Delay still lasts in full.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "device/console.h"
 #include "device/desktop/game_link.h"
@@ -22,8 +25,13 @@ class GameSide {
  public:
   // Called when the window's thread must be woken to see a new picture.
   using WakeWindow = std::function<void()>;
+  // Takes a message from outside, on the game's thread; it may push keys.
+  using TakeMessage = std::function<void(const std::string& message)>;
 
   GameSide(Screen& screen, GameLink& link, PictureMailbox& mailbox, WakeWindow wake);
+
+  // Without one, messages are dropped as they come.
+  void SetMessageTaker(TakeMessage take) { takeMessage_ = std::move(take); }
 
   void SetMode(PictureMode mode) { mode_ = mode; }
   PictureMode Mode() const { return mode_; }
@@ -47,11 +55,13 @@ class GameSide {
 
  private:
   void LeaveIfClosed();
+  void TakeMessages();
 
   Screen& screen_;
   GameLink& link_;
   PictureMailbox& mailbox_;
   WakeWindow wake_;
+  TakeMessage takeMessage_;
   GameClock clock_;
   PictureMode mode_ = PictureMode::kNone;
   TextConsole console_;
