@@ -33,7 +33,7 @@ target_link_options(haybop_page PRIVATE
   -sENVIRONMENT=web
   # Debian's emcc calls its HTML minifier wrongly; the page is small anyway.
   -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=[_main,_hb_key_down,_hb_fit_picture,_hb_volume_adjust,_hb_volume_gain,_hb_volume_title]
+  -sEXPORTED_FUNCTIONS=[_main,_hb_key_down,_hb_fit_picture,_hb_volume_adjust,_hb_volume_gain,_hb_volume_title,_hb_message_space,_hb_message_arrived]
   # SHELL: keeps each option with its value; the list would merge repeats.
   "SHELL:--js-library ${web_dir}/web_platform.js"
   "SHELL:--shell-file ${web_dir}/shell.html"

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "device/console.h"
@@ -22,7 +24,8 @@
 #include "device/web/dom_keys.h"
 
 // The browser side, in web_platform.js. The waits return to the browser
-// and come back here when their time is up or a key arrives (Asyncify).
+// and come back here when their time is up, a key or a message from
+// outside arrives (Asyncify).
 extern "C" {
 void hb_show_picture(const void* rgba, int width, int height);
 void hb_close_picture();
@@ -91,6 +94,20 @@ struct WebPlatform::Impl {
   KeyQueue keys;
   TextConsole console;
   GameClock clock;
+  std::deque<std::string> messages;
+  std::string arriving;  // the bytes of the message on its way in
+  TakeMessage takeMessage;
+
+  // Gives the browser its thread (below 0: until an event), then hands the
+  // messages that came meanwhile to their taker.
+  void Wait(double timeoutMs) {
+    hb_wait(timeoutMs);
+    while (!messages.empty()) {
+      const std::string message = std::move(messages.front());
+      messages.pop_front();
+      if (takeMessage) takeMessage(message);
+    }
+  }
 
   // --- presenting ---------------------------------------------------------
 
@@ -151,15 +168,14 @@ struct WebPlatform::Impl {
   // Gives the browser its thread until untilUs, or until a key comes first.
   void WaitUntil(std::int64_t untilUs) {
     const std::int64_t waitUs = untilUs - NowUs();
-    hb_wait(waitUs > kTimerSlackUs + 1000 ? static_cast<double>((waitUs - kTimerSlackUs) / 1000)
-                                          : 0);
+    Wait(waitUs > kTimerSlackUs + 1000 ? static_cast<double>((waitUs - kTimerSlackUs) / 1000) : 0);
     lastYieldUs = NowUs();
   }
 
   // A look out for the browser when the game has run a while without one.
   void YieldIfLong() {
     if (NowUs() - lastYieldUs < kRunUs) return;
-    hb_wait(0);
+    Wait(0);
     lastYieldUs = NowUs();
   }
 
@@ -186,10 +202,10 @@ struct WebPlatform::Impl {
         untilUs = std::max(NextConsoleBlinkUs(now), NextPresentUs());
       }
       if (untilUs < 0) {
-        hb_wait(-1);
+        Wait(-1);
       } else {
         const std::int64_t waitUs = untilUs - NowUs();
-        hb_wait(waitUs > 0 ? static_cast<double>((waitUs + 999) / 1000) : 0);
+        Wait(waitUs > 0 ? static_cast<double>((waitUs + 999) / 1000) : 0);
       }
       lastYieldUs = NowUs();
     }
@@ -208,6 +224,14 @@ WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>(*this)) {
 
 WebPlatform::~WebPlatform() {
   if (active == impl_.get()) active = nullptr;
+}
+
+void WebPlatform::SetMessageTaker(TakeMessage take) {
+  impl_->takeMessage = std::move(take);
+}
+
+void WebPlatform::PushMessage(std::string message) {
+  impl_->messages.push_back(std::move(message));
 }
 
 void WebPlatform::WaitForPlayer(Card card) {
@@ -358,6 +382,22 @@ EMSCRIPTEN_KEEPALIVE int hb_key_down(const char* code, const char* key, int modi
   const std::uint8_t text = press.dropText ? 0 : DomText(key, mods, (modifiers & 16) != 0);
   if (active != nullptr) active->OnKey(press.codes, text);
   return press.codes.count > 0 || text != 0 ? 1 : 0;
+}
+
+// A message from outside, in two steps: room for its length bytes (null for
+// a negative length or no game running), which the page fills, then its
+// arrival, which queues it for the game. The page then wakes the game's wait.
+EMSCRIPTEN_KEEPALIVE char* hb_message_space(int length) {
+  using haybop::active;
+  if (active == nullptr || length < 0) return nullptr;
+  active->arriving.assign(static_cast<std::size_t>(length), '\0');
+  return active->arriving.data();
+}
+EMSCRIPTEN_KEEPALIVE void hb_message_arrived() {
+  using haybop::active;
+  if (active == nullptr) return;
+  active->platform.PushMessage(std::move(active->arriving));
+  active->arriving.clear();
 }
 
 // Where a picture of sourceWidth x sourceHeight goes in a window of

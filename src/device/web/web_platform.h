@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ class WebPlatform : public Platform {
   // player presses a key or clicks; the sound starts with that gesture,
   // which browsers ask for before they play anything.
   static void WaitForPlayer(Card card);
+
+  // Takes a message from outside (HB.message in web_platform.js: another
+  // machine's link, a host feature), at the game's next wait, which goes on
+  // afterwards; it may push keys. Without one, messages are dropped.
+  using TakeMessage = std::function<void(const std::string& message)>;
+  void SetMessageTaker(TakeMessage take);
+  // A message's bytes, queued for the taker.
+  void PushMessage(std::string message);
 
   bool OpenGraphics(std::string& reason) override;
   void CloseGraphics() override;

@@ -3,7 +3,8 @@
 // game runs, the waits that hand the browser its thread, and the speaker,
 // which runs in an AudioWorklet off the page's thread.
 mergeInto(LibraryManager.library, {
-  $HB__deps: ['$Asyncify', '$FS', '$HBAudio', 'hb_key_down', 'hb_fit_picture'],
+  $HB__deps: ['$Asyncify', '$FS', '$HBAudio', 'hb_key_down', 'hb_fit_picture', 'hb_message_space',
+              'hb_message_arrived'],
   $HB: {
     ready: false,
     canvas: null,
@@ -77,6 +78,18 @@ mergeInto(LibraryManager.library, {
         event.preventDefault();
         HB.resume();
       }
+    },
+
+    // A message from outside for the game (a Uint8Array: another machine's
+    // link, a host feature): queued, and the game's wait woken to take it.
+    // False when no game runs to take it.
+    message: function(bytes) {
+      var at = _hb_message_space(bytes.length);
+      if (!at) return false;
+      HEAPU8.set(bytes, at);
+      _hb_message_arrived();
+      HB.resume();
+      return true;
     },
 
     // Calls fn with two strings on the stack.
