@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +198,63 @@ TEST(ProcessGuardTest, ThreadsStartedAfterwardsLeaveTheSignalsToTheirHandler) {
   std::thread later([&] { blockedThere = Blocked(SIGTERM) && Blocked(SIGHUP); });
   later.join();
   EXPECT_TRUE(blockedThere);
+}
+
+// A library that faults when the other end of its connection has gone: a
+// fault then is that loss, said in one line; any other fault stays the
+// fault it is, with the action it had.
+TEST(ProcessGuardTest, AFaultAfterTheConnectionHungUpIsTheLossAndNoOtherIs) {
+  struct Case {
+    const char* name;
+    bool hangUp;     // the other end gone before the fault
+    bool stopWatch;  // the watch ended before the fault
+    int fault;       // raised as it is, or by abort for SIGABRT
+    bool leaves;     // with the line and status 3, else by the signal
+  };
+  const Case cases[] = {
+      {"segv, hung up", true, false, SIGSEGV, true},
+      {"bus, hung up", true, false, SIGBUS, true},
+      {"abort, hung up", true, false, SIGABRT, true},
+      {"segv, alive", false, false, SIGSEGV, false},
+      {"abort, alive", false, false, SIGABRT, false},
+      {"segv, hung up, no longer watched", true, true, SIGSEGV, false},
+  };
+  for (const Case& c : cases) {
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};  // the faults on purpose leave no core behind
+      setrlimit(RLIMIT_CORE, &noCore);
+      dup2(errPipe[1], STDERR_FILENO);
+      // The action a fault goes back to is the default here, whatever a
+      // sanitizer put in its place.
+      for (const int fault : {SIGSEGV, SIGBUS, SIGABRT}) signal(fault, SIG_DFL);
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) _exit(90);
+      LeaveOnFaultIfHungUp(ends[0], "lost it\n", 3);
+      if (c.hangUp) close(ends[1]);
+      if (c.stopWatch) LeaveOnFaultIfHungUp(-1, "lost it\n", 3);
+      if (c.fault == SIGABRT) abort();
+      raise(c.fault);
+      _exit(91);
+    }
+    close(errPipe[1]);
+    char said[64] = {};
+    const ssize_t got = read(errPipe[0], said, sizeof said - 1);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (c.leaves) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.name << ": " << status;
+      EXPECT_EQ(std::string(said, got > 0 ? static_cast<std::size_t>(got) : 0), "lost it\n")
+          << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.fault) << c.name << ": " << status;
+      EXPECT_LE(got, 0) << c.name << ": " << said;
+    }
+  }
 }
 
 }  // namespace

@@ -20,8 +20,9 @@
 int main(int argc, char** argv) {
   // The stop signals first: from here on none of them kills the game by its
   // default action, and none after the first cuts its way out short, the
-  // save of the settings included.
-  haybop::StopSignals signals;
+  // save of the settings included. Never given back: a signal after the
+  // save must not turn the ending into a death either.
+  static haybop::StopSignals& signals = *new haybop::StopSignals;
   // Before anything opens a file or a connection.
   haybop::OpenStandardStreams();
   haybop::IgnoreBrokenPipes();

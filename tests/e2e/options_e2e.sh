@@ -61,4 +61,16 @@ grep -q -x -F "This program requires the Enhanced Graphics Adaptor." "$E2E_TMP/e
 [ "$(grep -c "settings" "$E2E_TMP/err")" -eq 1 ] || fail "more than one line about the settings: $ERR"
 [ "$(cat "$SETTINGS_DIR/settings.conf")" = "$(printf 'fullscreen = no\nvolume = loud')" ] ||
   fail "a run that chose nothing rewrote the settings file"
+# A stop signal at once after start, while the game is still reading its
+# settings: the game's own way out, status 0, and no try for a window.
+printf 'colour = red\n' >"$SETTINGS_DIR/settings.conf"
+helper=$(realpath "$(dirname "$0")/stop_at_start.py")
+for signal in TERM INT HUP; do
+  said=$(cd "$(dirname "$GAME_BIN")" &&
+    python3 "$helper" "$signal" "$SETTINGS_DIR/settings.conf" "$GAME_BIN")
+  [ "$(head -n 1 <<<"$said")" = 0 ] ||
+    fail "SIG$signal as the game started: status $(head -n 1 <<<"$said"), not 0"
+  [ "$(tail -n +2 <<<"$said")" = "haybop: '$SETTINGS_DIR/settings.conf': skipping line 1: unknown key 'colour'" ] ||
+    fail "SIG$signal as the game started: not the one line about the settings, but: $said"
+done
 echo "PASS"

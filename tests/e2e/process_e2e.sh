@@ -11,6 +11,10 @@
 #                  out, status 0
 #   display_lost   the X server goes away: one line on standard error says
 #                  so, and the status is 1
+#   stop_flood     a stop signal, then stop signals as fast as they can be
+#                  sent until the game is gone: the first one's way out is
+#                  not cut short, so the status is 0 and the settings the
+#                  command line chose are saved, whole, with nothing beside
 # Usage: process_e2e.sh MODE <haybop binary> <xtool binary>
 mode=$1
 shift
@@ -32,6 +36,8 @@ run() {
     stderr_closed) exec timeout --kill-after=5 60 "$GAME_BIN" >"$E2E_TMP/game.out" 2>&- ;;
     stdout_closed) exec timeout --kill-after=5 60 "$GAME_BIN" >&- 2>"$E2E_TMP/game.err" ;;
     stdout_gone) exec timeout --kill-after=5 60 "$GAME_BIN" > >(exit 0) 2>"$E2E_TMP/game.err" ;;
+    stop_flood) exec timeout --kill-after=5 60 "$GAME_BIN" --window --volume 30 \
+      >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" ;;
     *) exec timeout --kill-after=5 60 "$GAME_BIN" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" ;;
   esac
 }
@@ -79,6 +85,18 @@ case $mode in
     said=$(grep -v '^CRITICAL: ' "$E2E_TMP/game.err" || true)
     [ "$said" = "haybop: the connection to the display was lost" ] ||
       fail "not one line saying the display was lost, but: $said"
+    ;;
+  stop_flood)
+    kill -s TERM "$game"
+    while kill -s TERM "$game" 2>/dev/null && kill -s INT "$game" 2>/dev/null &&
+      kill -s HUP "$game" 2>/dev/null; do :; done
+    wait_for_exit 10
+    [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after a flood of stop signals"
+    [ "$(ls -A "$SETTINGS_DIR")" = settings.conf ] ||
+      fail "not the settings file alone: $(ls -A "$SETTINGS_DIR" 2>&1)"
+    grep -qx "fullscreen = no" "$SETTINGS_DIR/settings.conf" &&
+      grep -qx "volume = 30" "$SETTINGS_DIR/settings.conf" ||
+      fail "the settings were not saved: $(cat "$SETTINGS_DIR/settings.conf")"
     ;;
   *)
     fail "unknown mode $mode"

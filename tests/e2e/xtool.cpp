@@ -9,6 +9,9 @@
 //          content X0 Y0 X1 Y1   (bounding box of non-black pixels, or "content none")
 //          color RRGGBB N        (pixels of exactly that colour, for each one asked)
 //   xtool close WINDOW            what a title bar's close button does
+//   xtool kill-on-create PID MS   prints "ready", waits for the first window
+//                                 made on the display, then MS milliseconds,
+//                                 and sends PID (the X server) SIGTERM
 //   xtool damage WINDOW SECONDS   prints "ready", then "damage NS" (the wall
 //                                 clock in nanoseconds) each time the server
 //                                 says something was drawn into the window,
@@ -21,6 +24,9 @@
 #include <poll.h>
 #include <time.h>
 #endif
+
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -301,6 +307,26 @@ int WatchDrawing(Window w, double seconds) {
 }
 #endif
 
+// The display taken away at a chosen moment of a client's start: its first
+// window is made just before it sets up its renderer.
+int KillOnCreate(pid_t server, long delayMs) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return 1;
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == CreateNotify) break;
+  }
+  const timespec pause{delayMs / 1000, (delayMs % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+  kill(server, SIGTERM);
+  std::_Exit(0);  // the connection goes with the server
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +337,8 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) colors.push_back(std::strtoul(argv[i], nullptr, 16));
     return Shot(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), argv[3], colors);
   }
+  if (command == "kill-on-create" && argc == 4)
+    return KillOnCreate(static_cast<pid_t>(std::atol(argv[2])), std::atol(argv[3]));
   if (command == "close" && argc == 3)
     return Close(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
 #ifdef HAYBOP_XDAMAGE
@@ -319,6 +347,6 @@ int main(int argc, char** argv) {
 #endif
   std::fprintf(stderr,
                "usage: xtool wm | shot WINDOW FILE.ppm [RRGGBB ...] | close WINDOW"
-               " | damage WINDOW SECONDS\n");
+               " | kill-on-create PID MS | damage WINDOW SECONDS\n");
   return 2;
 }

@@ -1,10 +1,13 @@
 #include "device/desktop/process_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -29,6 +32,59 @@ void IgnoreBrokenPipes() {
 void LeaveAtOnce(std::string_view line, int status) {
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
   _exit(status);
+}
+
+namespace {
+
+// What the fault handler reads: set before the connection is, cleared after.
+std::atomic<int> watchedConnection{-1};
+std::atomic<const char*> faultLine{nullptr};
+std::atomic<std::size_t> faultLineSize{0};
+std::atomic<int> faultStatus{1};
+constexpr std::array<int, 5> kFaults = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+std::array<struct sigaction, kFaults.size()> earlierActions{};
+
+bool HungUp(int fd) {
+  pollfd connection{fd, POLLIN | POLLRDHUP, 0};
+  return poll(&connection, 1, 0) == 1 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR));
+}
+
+void OnFault(int signal, siginfo_t* info, void* /*context*/) {
+  if (const int fd = watchedConnection.load(); fd >= 0 && HungUp(fd)) {
+    LeaveAtOnce(std::string_view(faultLine.load(), faultLineSize.load()), faultStatus.load());
+  }
+  for (std::size_t i = 0; i < kFaults.size(); ++i) {
+    if (kFaults[i] == signal) sigaction(signal, &earlierActions[i], nullptr);
+  }
+  // Back from here, a faulting instruction faults again under the earlier
+  // action; a signal that was sent (abort's too) is sent again.
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+}  // namespace
+
+void LeaveOnFaultIfHungUp(int connection, const char* line, int status) {
+  if (connection < 0) {
+    watchedConnection.store(-1);
+    return;
+  }
+  faultLine.store(line);
+  faultLineSize.store(std::strlen(line));
+  faultStatus.store(status);
+  // Once for the process, the first time; the actions found are the ones
+  // every fault not ours goes back to.
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = &OnFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    for (std::size_t i = 0; i < kFaults.size(); ++i) {
+      sigaction(kFaults[i], &action, &earlierActions[i]);
+    }
+    return true;
+  }();
+  static_cast<void>(installed);
+  watchedConnection.store(connection);
 }
 
 StopSignals::StopSignals() {

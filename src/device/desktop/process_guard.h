@@ -28,6 +28,15 @@ void IgnoreBrokenPipes();
 // may be anywhere (the one for a lost display, say).
 [[noreturn]] void LeaveAtOnce(std::string_view line, int status);
 
+// Some libraries fault, rather than say so, when the other end of a
+// connection they use has gone (a GL driver whose X server died). While
+// connection is watched, a fault signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT) that comes when it has hung up ends the process as
+// LeaveAtOnce(line, status) does; any other fault goes on to the action
+// that was there before (a core, a sanitizer's report). line must outlive
+// the watch; a connection of -1 ends it.
+void LeaveOnFaultIfHungUp(int connection, const char* line, int status);
+
 // SIGINT, SIGTERM and SIGHUP are blocked in the thread that makes this (and
 // so in every thread it starts later) and taken by a thread of their own:
 // made on the first line of main, no stop signal finds its default action

@@ -1,5 +1,7 @@
 #include "device/sdl/window.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,9 @@ namespace {
 
 constexpr char kTitle[] = "Haybop";
 
+// Sets our way out for a lost X display; below.
+void GuardDisplay();
+
 // SDL falls back on drivers that draw nowhere; a game nobody can see has
 // not opened, so unless SDL_VIDEODRIVER asks for one, only real displays
 // count. Set but empty, it asks for none, as SDL itself reads it; but SDL
@@ -21,6 +26,7 @@ constexpr char kTitle[] = "Haybop";
 bool StartVideo(std::string& reason) {
   const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
   if (chosen != nullptr && *chosen != '\0') {
+    if (std::strcmp(chosen, "x11") == 0) GuardDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     reason = SDL_GetError();
     return false;
@@ -39,6 +45,7 @@ bool StartVideo(std::string& reason) {
       note("no Wayland display (WAYLAND_DISPLAY is not set)");
       continue;
     }
+    if (name == "x11") GuardDisplay();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     note(name + ": " + SDL_GetError());
@@ -48,6 +55,8 @@ bool StartVideo(std::string& reason) {
   return false;
 }
 
+constexpr char kDisplayLost[] = "haybop: the connection to the display was lost\n";
+
 // Xlib calls this when its connection to the X server breaks (the server
 // went away), from whichever call found out. Xlib's manual says such a
 // handler must not return: the connection cannot be used again, and Xlib
@@ -55,14 +64,13 @@ bool StartVideo(std::string& reason) {
 // its own. So: one line of ours, and out with status 1. Only
 // async-signal-safe calls, as other threads may be anywhere.
 int OnDisplayLost(void* /*display*/) {
-  LeaveAtOnce("haybop: the connection to the display was lost\n", 1);
+  LeaveAtOnce(kDisplayLost, 1);
 }
 
-// SDL loads Xlib itself and leaves its error handlers alone, so the game
-// sets the one for a lost connection, through the library SDL loaded.
-void HandleDisplayLoss() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+// SDL loads Xlib itself and leaves the handler for a lost connection to
+// us; it is set through the library SDL loads, before SDL first talks to
+// the server, and again after, in case SDL put its own in place meanwhile.
+void GuardDisplay() {
   // Kept loaded for good: the handler must outlive any unloading by SDL.
   static void* const xlib = SDL_LoadObject("libX11.so.6");
   if (xlib == nullptr) return;
@@ -70,6 +78,24 @@ void HandleDisplayLoss() {
   using SetHandler = Handler (*)(Handler);
   const auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
   if (set != nullptr) set(&OnDisplayLost);
+}
+
+// Not every library on the connection lets Xlib find out: the GL driver
+// talks to the server on its own and, given no answer from a server that
+// has gone, can fault inside the renderer's creation. So while the window
+// is open, a fault while its connection has hung up is the display lost.
+void WatchConnection(SDL_Window* window) {
+  static void* const xlib = SDL_LoadObject("libX11.so.6");
+  if (xlib == nullptr) return;
+  using ConnectionNumber = int (*)(void*);  // Xlib's takes a Display *
+  const auto number =
+      reinterpret_cast<ConnectionNumber>(SDL_LoadFunction(xlib, "XConnectionNumber"));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (number != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
+    LeaveOnFaultIfHungUp(number(info.info.x11.display), kDisplayLost, 1);
+  }
 }
 
 }  // namespace
@@ -93,7 +119,8 @@ bool Window::Open(std::string& reason) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   if (!StartVideo(reason)) return false;
   videoUp_ = true;
-  HandleDisplayLoss();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) GuardDisplay();
   SDL_DisplayMode desktop{};
   int fitWidth = 960, fitHeight = 720;
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
@@ -125,6 +152,7 @@ bool Window::Open(std::string& reason) {
                              SDL_WINDOW_HIDDEN | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
+    WatchConnection(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
@@ -174,6 +202,7 @@ void Window::Close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
   window_ = nullptr;
+  LeaveOnFaultIfHungUp(-1, kDisplayLost, 1);
   if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   videoUp_ = false;
 }
