@@ -41,6 +41,7 @@ ALLOWED = {
     "ballistics": GAME_BELOW,
     "screens": GAME_BELOW,
     "shell": GAME_BELOW | {"battlefield", "ballistics", "screens"},
+    "replay": GAME_BELOW | {"battlefield", "ballistics", "screens", "shell", "device/host"},
 }
 # A program's entry picks its platform, so it may reach the platforms too.
 ENTRY = re.compile(r"(^|_)main\.cpp$")
@@ -367,12 +368,12 @@ def self_test(root):
                                            '#include "device/host/page_pixels.h"'),
          "tests/support/screen_probe.h:"),
         # A new folder given its place in both tables but no library line.
-        ("unbuilt folder", lambda c: (os.makedirs(f"{c}/src/replay"),
-                                      append(f"{c}/src/replay/replay.cpp", '#include "device/keys.h"'),
-                                      ALLOWED.__setitem__("replay", {"device"}),
+        ("unbuilt folder", lambda c: (os.makedirs(f"{c}/src/planted"),
+                                      append(f"{c}/src/planted/planted.cpp", '#include "device/keys.h"'),
+                                      ALLOWED.__setitem__("planted", {"device"}),
                                       replace(f"{c}/{DOC}", "| `farm` |",
-                                              "| `replay` | a plant | `device` |\n| `farm` |")),
-         "src/replay:"),
+                                              "| `planted` | a plant | `device` |\n| `farm` |")),
+         "src/planted:"),
         ("link against", lambda c: replace(f"{c}/CMakeLists.txt", "haybop_library(haybop_farm farm",
                                            "haybop_library(haybop_farm farm haybop_host"),
          "haybop_farm:"),
