@@ -303,37 +303,39 @@ wait_screen() {
 # returns at the third sighting, so the cow is still in the air then.
 wait_flight() {
   local window=$1 sprite=$2 seconds=$3 deadline=$((SECONDS + $3))
-  local seen=0 last= report= why= word x y corners=
+  local seen=0 last= why= word x y corners=field line i
   [ -f "$E2E_TMP/flight-before.ppm" ] || snap "$window" flight-before
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for a flight"
-    snap "$window" flight-after
-    if report=$(python3 "$PROBE" cow "$E2E_TMP/flight-before.ppm" "$E2E_TMP/flight-after.ppm" \
-      "$PICTURE" "$ART_DIR" "$sprite" $corners 2>&1); then
-      read -r word x y <<<"$report"
-      if [ -z "$last" ]; then
-        seen=1
-      elif { [ "$sprite" = CowEast ] && [ "$x" -gt "$last" ]; } ||
-        { [ "$sprite" = CowWest ] && [ "$x" -lt "$last" ]; }; then
-        seen=$((seen + 1))
-      elif [ "$x" -ne "$last" ]; then
-        seen=1  # flying back: not one cow on its way
-      fi
-      last=$x
-      if [ $seen -ge 3 ]; then
-        echo "seen: $sprite in flight, at ($x, $y) by its third place"
-        return 0
-      fi
-    else
-      why=$report
-    fi
-    mv "$E2E_TMP/flight-after.ppm" "$E2E_TMP/flight-before.ppm"
-    # Once Farmer Dan's prompt has gone (his box closed, his face back), only
-    # a cow changes his corner, so one that the wind keeps in it counts.
-    if [ -z "$corners" ] && [ "$sprite" = CowEast ] &&
-      ! python3 "$PROBE" screen dan-prompt "$E2E_TMP/flight-before.ppm" "$PICTURE" "$ART_DIR" 2>/dev/null; then
-      corners=--corners
-    fi
+    # Three snapshots back to back, then one look at all of them: on a busy
+    # machine a look takes longer than a short flight's stay in sight.
+    for i in 1 2 3; do snap "$window" "flight-after-$i"; done
+    while read -r word x y; do
+      case $word in
+        cow)
+          if [ -z "$last" ]; then
+            seen=1
+          elif { [ "$sprite" = CowEast ] && [ "$x" -gt "$last" ]; } ||
+            { [ "$sprite" = CowWest ] && [ "$x" -lt "$last" ]; }; then
+            seen=$((seen + 1))
+          elif [ "$x" -ne "$last" ]; then
+            seen=1 # flying back: not one cow on its way
+          fi
+          last=$x
+          if [ $seen -ge 3 ]; then
+            echo "seen: $sprite in flight, at ($x, $y) by its third place"
+            return 0
+          fi
+          ;;
+        none) why="$x $y" ;;
+        # Once Farmer Dan's prompt has gone (his box closed, his face back),
+        # only a cow changes his corner, so one that the wind keeps in it counts.
+        prompt) [ "$x" = yes ] || corners=corners ;;
+        *) why="$word $x $y" ;; # the probe itself failed
+      esac
+    done < <(python3 "$PROBE" flight "$PICTURE" "$ART_DIR" "$sprite" "$corners" "$E2E_TMP/flight-before.ppm" \
+      "$E2E_TMP"/flight-after-{1,2,3}.ppm 2>&1)
+    mv "$E2E_TMP/flight-after-3.ppm" "$E2E_TMP/flight-before.ppm"
   done
   fail "no cow in flight within $seconds s (last look: ${why:-none})"
 }

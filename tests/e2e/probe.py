@@ -17,6 +17,14 @@
       change, unless --corners says that both snapshots are of the flight,
       where only a cow moves there; a flying cow is one seen at a new place
       in snapshot after snapshot.
+  probe.py flight <x,y,w,h> <art dir> <CowEast|CowWest> <corners|field> <first.ppm> <next.ppm>...
+      The cow check over a run of snapshots taken back to back, so that a
+      slow look does not let a short flight slip by between them: a line
+      for each snapshot after the first, "cow X Y" or "none WHY", then
+      "prompt yes" or "prompt no" for whether the last still shows Farmer
+      Dan's prompt. The corners count as field from the first pair whose
+      earlier snapshot no longer shows his prompt ("corners" from the
+      start).
   probe.py lob <shot.ppm> <x,y,w,h> <art dir>
       Print "ANGLE SPEED": the shot for Farmer Dan that stays in sight the
       longest (below the top rows and clear of his corner) and comes down
@@ -387,6 +395,25 @@ CHECKS = {
 }
 
 
+def shows(check, shot):
+    try:
+        check(shot)
+        return True
+    except Failed:
+        return False
+
+
+def look_at_flight(geometry, art_dir, name, corners, paths):
+    shots = [Shot(path, geometry, art_dir) for path in paths]
+    for before, after in zip(shots, shots[1:]):
+        corners = corners or not shows(check_dan_prompt, before)
+        try:
+            find_cow(before, after, name, corners)
+        except Failed as why:
+            print(f"none {why}")
+    print("prompt " + ("yes" if shows(check_dan_prompt, shots[-1]) else "no"))
+
+
 def dan_ground(shot):
     """The row of Farmer Dan's ground line, from where his barn stands."""
     # On high ground his portrait and the open prompt box hide the top of
@@ -557,6 +584,9 @@ def main(argv):
                 argv[7:] in ([], ["--corners"]):
             find_cow(Shot(argv[2], argv[4], argv[5]), Shot(argv[3], argv[4], argv[5]), argv[6],
                      corners=argv[7:] == ["--corners"])
+        elif len(argv) >= 8 and argv[1] == "flight" and argv[4] in ("CowEast", "CowWest") and \
+                argv[5] in ("corners", "field"):
+            look_at_flight(argv[2], argv[3], argv[4], argv[5] == "corners", argv[6:])
         elif len(argv) == 5 and argv[1] == "lob":
             print_lob(Shot(argv[2], argv[3], argv[4]))
         elif len(argv) == 5 and argv[1] == "fanfare":
