@@ -43,7 +43,7 @@ for ((i = 0; i < trials; i++)); do
   sleep "$(printf '0.%06d' "$delay_us")"
   kill -s "$signal" "$xvfb" 2>/dev/null || true
   wait "$pid" || status=$?
-  { wait "$xvfb"; } 2>/dev/null || true
+  wait "$xvfb" || true
   said=$(grep -v '^CRITICAL: ' "$work/err" | tr '\n' '|' || true)
   if [ "$status" -eq 1 ] && [ "$said" = "haybop: the connection to the display was lost|" ]; then
     kind=lost
@@ -57,7 +57,7 @@ for ((i = 0; i < trials; i++)); do
     echo "other at $((delay_us / 1000)) ms: status $status: $said"
   fi
   counts[$kind]=$((counts[$kind] + 1))
-done
+done 2>/dev/null # the shell's own notes of each server killed
 echo "display killed (SIG$signal) at $trials moments from 0 to 450 ms after start:"
 for kind in lost no-display crash other; do echo "  $kind: ${counts[$kind]}"; done
 for line in "${crashes[@]}"; do echo "  crash at $line"; done

@@ -140,6 +140,7 @@ struct SkipCase {
   HostSettings settings;
   std::string skipped;
   int skippedLines;
+  std::string unknown;  // the lines skipped, kept for the next save
 };
 
 void PrintTo(const SkipCase& c, std::ostream* out) {
@@ -155,23 +156,30 @@ TEST_P(UnknownKeysTest, AreSkippedAndTheGoodLinesKept) {
   EXPECT_EQ(parsed.settings, GetParam().settings);
   EXPECT_EQ(parsed.skipped, GetParam().skipped);
   EXPECT_EQ(parsed.skippedLines, GetParam().skippedLines);
+  EXPECT_EQ(parsed.unknown, GetParam().unknown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UnknownKeysTest,
     testing::Values(SkipCase{"fullscreen = no\nwindow = 800x600\n# fine\ncolour = red\n"
                              "volume = 40\nmuted = yes\n",
-                             Windowed(800, 600, 40, true), "line 4: unknown key 'colour'", 1},
-                    SkipCase{"Volume = 40\n", HostSettings{}, "line 1: unknown key 'Volume'", 1},
+                             Windowed(800, 600, 40, true), "line 4: unknown key 'colour'", 1,
+                             "colour = red\n"},
+                    SkipCase{"Volume = 40\n", HostSettings{}, "line 1: unknown key 'Volume'", 1,
+                             "Volume = 40\n"},
                     SkipCase{"shader = crt\nvolume = 30\nshader = crt\nscale = 3\n",
                              [] {
                                HostSettings s;
                                s.volume = 30;
                                return s;
                              }(),
-                             "line 1: unknown key 'shader'", 3},
+                             "line 1: unknown key 'shader'", 3,
+                             "shader = crt\nshader = crt\nscale = 3\n"},
                     SkipCase{"\x1b[2J = 1\nmuted = no\n", HostSettings{},
-                             "line 1: unknown key '?[2J'", 1}));
+                             "line 1: unknown key '?[2J'", 1, "\x1b[2J = 1\n"},
+                    // Spaces around a line go; the line itself stays as it was.
+                    SkipCase{"  scale  =  3 \r\n", HostSettings{}, "line 1: unknown key 'scale'", 1,
+                             "scale  =  3\n"}));
 
 // --- where the file lives -----------------------------------------------
 
@@ -397,6 +405,35 @@ TEST_F(SettingsFileTest, TheCommandLineWinsOverTheFile) {
   // The window keeps its remembered size for Alt+Enter.
   EXPECT_EQ(started.windowWidth, 800);
   EXPECT_EQ(started.windowHeight, 600);
+}
+
+// An earlier version saving must not cost a later one its own keys.
+TEST_F(SettingsFileTest, ALaterVersionsLinesOutliveASave) {
+  Write("fullscreen = no\nshader = crt\nvolume = 40\nscale = 3\n");
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  ASSERT_TRUE(loaded.found);
+  EXPECT_EQ(loaded.skipped,
+            "'" + path_ + "': skipping line 2: unknown key 'shader' (and 1 more unknown key)");
+  const HostSettings settings = Windowed(1024, 768, 70, false);
+  EXPECT_EQ(SaveHostSettings(path_, settings, loaded.unknown), std::nullopt);
+  EXPECT_EQ(Read(path_), FormatHostSettings(settings) + "shader = crt\nscale = 3\n");
+  const LoadedSettings again = LoadHostSettings(path_);
+  EXPECT_EQ(again.settings, settings);
+  EXPECT_EQ(again.unknown, loaded.unknown);
+}
+
+TEST_F(SettingsFileTest, KeptLinesNeverMakeTheFileTooLargeToRead) {
+  // As many unknown lines as fit in a file that is read, with few of ours...
+  std::string unknown;
+  while (unknown.size() + 16 < kMaxSettingsBytes) unknown += "later = 1234567\n";
+  Write("volume = 5\n" + unknown.substr(0, kMaxSettingsBytes - 12));
+  const LoadedSettings loaded = LoadHostSettings(path_);
+  ASSERT_TRUE(loaded.found) << loaded.problem;
+  // ...do not fit beside all of ours: the save keeps ours alone.
+  const HostSettings settings = Windowed(1024, 768, 70, true);
+  EXPECT_EQ(SaveHostSettings(path_, settings, loaded.unknown), std::nullopt);
+  EXPECT_EQ(Read(path_), FormatHostSettings(settings));
+  EXPECT_TRUE(LoadHostSettings(path_).found);
 }
 
 // --- links ----------------------------------------------------------------

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   const haybop::HostSettings chosen = platform.CurrentSettings();
   if (settingsPath && chosen != remembered.settings) {
     if (const std::optional<std::string> problem =
-            haybop::SaveHostSettings(*settingsPath, chosen)) {
+            haybop::SaveHostSettings(*settingsPath, chosen, remembered.unknown)) {
       std::cerr << "haybop: " << *problem << std::endl;
     }
   }

@@ -43,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const haybop::ParsedSettings again =
         haybop::ParseHostSettings(haybop::FormatHostSettings(parsed.settings));
     if (!again.problem.empty() || !(again.settings == parsed.settings)) std::abort();
+    // The lines a save keeps read back as the same lines, beside the same settings.
+    const haybop::ParsedSettings kept =
+        haybop::ParseHostSettings(haybop::FormatHostSettings(parsed.settings) + parsed.unknown);
+    if (!kept.problem.empty() || !(kept.settings == parsed.settings) ||
+        kept.unknown != parsed.unknown || kept.skippedLines != parsed.skippedLines) {
+      std::abort();
+    }
   } else if (!(parsed.settings == haybop::HostSettings{}) || !Printable(parsed.problem)) {
     std::abort();  // nothing of a damaged file is taken, and its problem is one clean line
   }

@@ -133,6 +133,7 @@ ParsedSettings ParseHostSettings(std::string_view text) {
       if (parsed.skippedLines++ == 0) {
         parsed.skipped = "line " + std::to_string(number) + ": unknown key " + Quoted(name);
       }
+      parsed.unknown.append(line).push_back('\n');
       continue;
     }
     ++parsed.keyLines;
@@ -405,12 +406,14 @@ LoadedSettings LoadHostSettings(const std::string& path) {
                         (parsed.skippedLines == 2 ? "key)" : "keys)");
     }
   }
+  loaded.unknown = parsed.unknown;
   loaded.settings = parsed.settings;
   loaded.found = true;
   return loaded;
 }
 
-std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings) {
+std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings,
+                                            std::string_view unknown) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) {
     return "cannot save the settings in " + QuotedPath(path);
@@ -446,7 +449,11 @@ std::optional<std::string> SaveHostSettings(const std::string& path, const HostS
     return "not saving the settings: " + QuotedPath(path) +
            " is not a regular file; it is left as it is";
   }
-  return WriteInFolder(folder, name, expected, FormatHostSettings(settings));
+  std::string text = FormatHostSettings(settings);
+  // A later version's lines, kept for it; never so many that the file
+  // would no longer be read.
+  if (text.size() + unknown.size() <= kMaxSettingsBytes) text += unknown;
+  return WriteInFolder(folder, name, expected, text);
 }
 
 }  // namespace haybop

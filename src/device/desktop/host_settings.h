@@ -44,6 +44,7 @@ struct ParsedSettings {
   std::string problem;   // empty when the text is good
   std::string skipped;   // the first line skipped ("line 3: unknown key 'colour'"), or empty
   int skippedLines = 0;  // how many were
+  std::string unknown;   // those lines, each as it was and ending in a newline
   int keyLines = 0;      // lines of the keys this version knows
 };
 ParsedSettings ParseHostSettings(std::string_view text);
@@ -64,6 +65,7 @@ struct LoadedSettings {
   bool found = false;     // a good file was read
   std::string problem;    // why the file was ignored ("'PATH': ..."); empty when it was not
   std::string skipped;    // the lines of a good file that were not ("'PATH': skipping line 3: ...")
+  std::string unknown;    // those lines, for the save to keep
 };
 // Reads the file at path; a missing file is no problem, anything else that
 // keeps it from being used is reported in problem and leaves the defaults.
@@ -76,8 +78,11 @@ LoadedSettings LoadHostSettings(const std::string& path);
 // is written where it leads only when that is a regular file of this user
 // that reads as a settings file; a link to anything else is refused and
 // left, with its target, as it is. A save left half-done by a killed run
-// is cleared away by the next. Returns what went wrong, in one line, or
-// nothing; no new file stays behind.
-std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings);
+// is cleared away by the next. The lines of keys this version does not
+// know (a later version's) that the file had are given in unknown and kept
+// after ours, where the file stays within its size. Returns what went
+// wrong, in one line, or nothing; no new file stays behind.
+std::optional<std::string> SaveHostSettings(const std::string& path, const HostSettings& settings,
+                                            std::string_view unknown = {});
 
 }  // namespace haybop
