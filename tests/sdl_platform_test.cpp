@@ -9,6 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "device/desktop/process_guard.h"
 
@@ -79,6 +80,33 @@ TEST_F(SdlPlatformWithoutDisplayTest, AStopSignalEndsTheGamesWaitsWithStatusZero
     EXPECT_FALSE(waited) << signal;
     platform.Shutdown();
   }
+}
+
+// A message from another thread wakes the game's wait for a key and reaches
+// the taker on the game's thread; this taker stops the game, or the wait
+// would last for ever.
+TEST_F(SdlPlatformWithoutDisplayTest, AMessageWakesTheGamesWaitAndReachesItsTaker) {
+  SdlPlatform platform;
+  std::thread::id takenOn;
+  std::string taken;
+  platform.SetMessageTaker([&](const std::string& message) {
+    takenOn = std::this_thread::get_id();
+    taken = message;
+    platform.Stop();
+  });
+  std::thread::id gameOn;
+  std::thread sender;
+  const int status = platform.Run([&] {
+    gameOn = std::this_thread::get_id();
+    sender = std::thread([&platform] { platform.PushMessage("from afar"); });
+    platform.WaitForKey();
+    return 5;
+  });
+  sender.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(taken, "from afar");
+  EXPECT_EQ(takenOn, gameOn);
+  platform.Shutdown();
 }
 
 // A stop before the game asks for its window: it ends with status 0 and

@@ -2,59 +2,28 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "device/desktop/game_link.h"
 #include "device/desktop/game_side.h"
 #include "device/desktop/picture_mailbox.h"
-#include "device/desktop/present_loop.h"
 #include "device/desktop/time_of_day.h"
-#include "device/host/console_view.h"
-#include "device/host/page_pixels.h"
 #include "device/host/volume.h"
 #include "device/sdl/audio_device.h"
-#include "device/sdl/events.h"
-#include "device/sdl/window.h"
+#include "device/sdl/window_service.h"
 
 namespace haybop {
 
 namespace {
 
-// With nothing to show or blink, the window's thread still looks at its
-// events this often.
-constexpr std::int64_t kIdleWaitUs = 500000;
 // How long the window's title shows a new volume.
 constexpr std::int64_t kVolumeTitleUs = 1500000;
-
-// The picture as pixels, into the window.
-class WindowDisplay : public PresentLoop::Display {
- public:
-  explicit WindowDisplay(Window& window) : window_(window) {}
-
-  void Show(const Picture& picture, bool blinkOn) override {
-    if (picture.mode == PictureMode::kConsole) {
-      DrawConsole(picture.console, blinkOn, pixels_);
-      window_.Show(pixels_, kConsoleWidth, kConsoleHeight);
-    } else {
-      PageToArgb(picture.page, picture.palette,
-                 std::span<std::uint32_t>(pixels_).first(kPageBytes));
-      window_.Show(pixels_, kScreenWidth, kScreenHeight);
-    }
-  }
-
- private:
-  Window& window_;
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kConsolePixels);
-};
 
 }  // namespace
 
@@ -62,17 +31,16 @@ struct SdlPlatform::Impl {
   Impl(SdlPlatform& owner, const HostSettings& start)
       : settings(start),
         link(clock),
-        game(owner.GetScreen(), link, mailbox, [this] { WakeWindow(); }),
-        window(start),
-        audio([this] { return clock.NowUs(); }),
-        display(window),
-        loop(mailbox, display),
-        events(window, EventPump::Handlers{
-                           [this](const KeyCodes& key) { link.PushKey(key); },
-                           [this](HostAction action, bool repeat) { OnVolumeKey(action, repeat); },
-                           [this] { loop.WindowChanged(); },
-                           [this] { link.Close(); },
-                       }) {
+        game(owner.GetScreen(), link, mailbox, [this] { service.Wake(); }),
+        service(start, clock, link, mailbox,
+                WindowService::Hooks{
+                    [this] {
+                      const std::lock_guard lock(volumeMutex);
+                      audio.Open(volume.Gain(), meter);
+                    },
+                    [this](HostAction action, bool repeat) { OnVolumeKey(action, repeat); },
+                }),
+        audio([this] { return clock.NowUs(); }) {
     volume.SetPercent(start.volume);
     volume.SetMuted(start.muted);
   }
@@ -89,9 +57,7 @@ struct SdlPlatform::Impl {
   bool graphicsOpen = false;  // the game's own note that the window opened for it
 
   // The window's side.
-  Window window;
-  std::vector<std::uint32_t> icon;
-  int iconSize = 0;
+  WindowService service;
   AudioDevice audio;
   SpeakerMeter* meter = nullptr;
   // The player's volume. Set from the window's thread (its keys) and from
@@ -99,93 +65,6 @@ struct SdlPlatform::Impl {
   // which opens and closes under it too.
   mutable std::mutex volumeMutex;
   haybop::Volume volume;
-  WindowDisplay display;
-  PresentLoop loop;
-  EventPump events;
-  // While SDL's video is up a wake goes through its event queue; the lock
-  // keeps a late wake (a stop signal's) from meeting SDL on its way out.
-  std::mutex wakeMutex;
-  bool videoUp = false;
-
-  // Between the two: the game's request for the window, and its end.
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool running = false;
-  bool openAsked = false;
-  bool openDone = false;
-  bool openOk = false;
-  std::string openReason;
-  bool gameDone = false;
-
-  void WakeWindow() {
-    {
-      const std::lock_guard lock(wakeMutex);
-      if (videoUp) {
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
-      }
-    }
-    { const std::lock_guard lock(mutex); }
-    changed.notify_all();
-  }
-
-  // On the window's thread.
-  void OpenWindow() {
-    std::string reason;
-    bool ok = window.Open(reason);
-    if (ok) {
-      if (iconSize > 0) window.SetIcon(icon, iconSize);
-      EventPump::StartInput();
-      {
-        const std::lock_guard lock(volumeMutex);
-        audio.Open(volume.Gain(), meter);
-      }
-      loop.SetRefresh(window.RefreshUs());
-      const std::lock_guard lock(wakeMutex);
-      videoUp = true;
-    } else {
-      SDL_Quit();
-    }
-    const std::lock_guard lock(mutex);
-    openAsked = false;
-    openDone = true;
-    openOk = ok;
-    openReason = reason;
-    changed.notify_all();
-  }
-
-  // The window's thread until the game is done: the game's requests, the
-  // window's events and the showings, sleeping in between.
-  void ServeWindow() {
-    for (;;) {
-      {
-        std::unique_lock lock(mutex);
-        if (openAsked) {
-          lock.unlock();
-          OpenWindow();
-          continue;
-        }
-        if (gameDone) return;
-        if (!window.IsOpen()) {
-          changed.wait(lock, [this] { return openAsked || gameDone; });
-          continue;
-        }
-      }
-      events.Pump();
-      window.RestoreTitleIfDue(clock.NowUs());
-      const std::int64_t now = clock.NowUs();
-      const std::int64_t next = loop.Round([this] { return clock.NowUs(); });
-      const std::int64_t after = clock.NowUs();
-      // A round far off (or none) needs the game's next picture to wake it.
-      const bool far = next == PresentPacer::kNever || next - now > loop.Pacer().RefreshUs();
-      if (far && !loop.Park()) continue;
-      const std::int64_t waitUs =
-          std::min(next == PresentPacer::kNever ? kIdleWaitUs : next - after, kIdleWaitUs);
-      if (waitUs > 0) EventPump::Wait(static_cast<int>(std::max<std::int64_t>(1, waitUs / 1000)));
-      if (far) loop.Unpark();
-    }
-  }
 
   template <typename Change>
   void ChangeVolume(Change change) {
@@ -199,36 +78,14 @@ struct SdlPlatform::Impl {
   void OnVolumeKey(HostAction action, bool repeat) {
     std::optional<std::string> title;
     ChangeVolume([&](haybop::Volume& v) { title = PressVolumeKey(v, action, repeat); });
-    if (title) window.FlashTitle(*title, clock.NowUs() + kVolumeTitleUs);
-  }
-
-  // On the game's thread.
-  bool AskForWindow(std::string& reason) {
-    std::unique_lock lock(mutex);
-    if (!running) {
-      reason = "the window is opened only while the platform runs the game";
-      return false;
-    }
-    openAsked = true;
-    openDone = false;
-    changed.notify_all();
-    changed.wait(lock, [this] { return openDone; });
-    reason = openReason;
-    return openOk;
+    if (title) service.GetWindow().FlashTitle(*title, clock.NowUs() + kVolumeTitleUs);
   }
 
   void Close() {
-    bool wasUp = false;
-    {
-      const std::lock_guard lock(wakeMutex);
-      wasUp = std::exchange(videoUp, false);
-    }
-    {
+    service.Close([this] {
       const std::lock_guard lock(volumeMutex);
       audio.Close();
-    }
-    window.Close();
-    if (wasUp) SDL_Quit();
+    });
   }
 };
 
@@ -244,11 +101,7 @@ int SdlPlatform::Run(const std::function<int()>& game) {
   // The stop signals are the program's, taken by a thread of their own;
   // SDL's handlers would only turn them into a quit event the game might not see.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  {
-    const std::lock_guard lock(p.mutex);
-    p.running = true;
-    p.gameDone = false;
-  }
+  p.service.Begin();
   int status = 1;
   std::thread player([&] {
     // The game keeps time to the millisecond and needs little of a core, so
@@ -262,22 +115,25 @@ int SdlPlatform::Run(const std::function<int()>& game) {
     } catch (...) {
       status = 1;
     }
-    {
-      const std::lock_guard lock(p.mutex);
-      p.gameDone = true;
-    }
-    p.WakeWindow();
+    p.service.GameDone();
   });
-  p.ServeWindow();
+  p.service.Serve();
   player.join();
-  const std::lock_guard lock(p.mutex);
-  p.running = false;
+  p.service.End();
   return status;
 }
 
 void SdlPlatform::Stop() {
   impl_->link.Close();
-  impl_->WakeWindow();
+  impl_->service.Wake();
+}
+
+void SdlPlatform::PushMessage(std::string message) {
+  impl_->link.PushMessage(std::move(message));
+}
+
+void SdlPlatform::SetMessageTaker(std::function<void(const std::string& message)> take) {
+  impl_->game.SetMessageTaker(std::move(take));
 }
 
 bool SdlPlatform::OpenGraphics(std::string& reason) {
@@ -285,7 +141,7 @@ bool SdlPlatform::OpenGraphics(std::string& reason) {
   // A stop that came before the window was asked for: no window at all.
   if (p.link.Closing()) throw ProgramExit{0};
   if (!p.graphicsOpen) {
-    if (!p.AskForWindow(reason)) return false;
+    if (!p.service.AskForWindow(reason)) return false;
     p.graphicsOpen = true;
   }
   p.game.SetMode(PictureMode::kGraphics);
@@ -357,8 +213,7 @@ void SdlPlatform::SetWindowIcon(std::span<const std::uint32_t> pixels, int size)
       pixels.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
     return;
   }
-  impl_->icon.assign(pixels.begin(), pixels.end());
-  impl_->iconSize = size;
+  impl_->service.SetIcon(pixels, size);
 }
 
 void SdlPlatform::SetVolume(int percent) {
@@ -381,7 +236,7 @@ bool SdlPlatform::Muted() const {
 
 HostSettings SdlPlatform::CurrentSettings() const {
   HostSettings now = impl_->settings;
-  impl_->window.NoteState(now);
+  impl_->service.GetWindow().NoteState(now);
   now.volume = Volume();
   now.muted = Muted();
   return now;
@@ -401,7 +256,7 @@ SdlPlatform::AudioFormat SdlPlatform::Audio() const {
 }
 
 SdlPlatform::PresentReport SdlPlatform::Presenting() const {
-  const PresentLoop::Stats stats = impl_->loop.ReadStats();
+  const PresentLoop::Stats stats = impl_->service.Loop().ReadStats();
   return PresentReport{stats.presents, stats.totalUs, stats.longestUs};
 }
 

@@ -7,8 +7,8 @@
 // events and every showing of the picture) and runs the game on a thread of
 // its own, so showing the picture never makes the game late. The game
 // itself stays on its one thread; the platform's calls below are the game's,
-// but for Run, Stop, Shutdown, the volume, CurrentSettings, MeasureSpeaker
-// and Audio.
+// but for Run, Stop, PushMessage, Shutdown, the volume, CurrentSettings,
+// MeasureSpeaker and Audio.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,14 @@ class SdlPlatform : public Platform {
   // not yet opened from opening; from any thread (a stop signal's), at any
   // time, before Run too.
   void Stop();
+
+  // A message from outside for the game (another machine's link, a host
+  // feature), from any thread: it ends the game's current wait, and the
+  // taker gets it on the game's thread; the wait then goes on, so a Delay
+  // still lasts in full. The taker may push keys. Set it before Run;
+  // without one, messages are dropped.
+  void PushMessage(std::string message);
+  void SetMessageTaker(std::function<void(const std::string& message)> take);
 
   // Opens the window; only while Run runs.
   bool OpenGraphics(std::string& reason) override;
