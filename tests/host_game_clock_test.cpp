@@ -38,6 +38,7 @@ struct LateCase {
   std::int64_t workUs;  // before the tone, every fifth beep
   std::int64_t oversleepUs;
   bool slips;
+  std::int64_t slackUs = GameClock::kSlackUs;  // the clock's
 };
 
 void PrintTo(const LateCase& c, std::ostream* out) {
@@ -52,7 +53,7 @@ class GameClockLateTest : public testing::TestWithParam<LateCase> {};
 // grows by the time lost, and the game is told how much.
 TEST_P(GameClockLateTest, EveryBeepAndSilenceLastsItsDelay) {
   const LateCase& c = GetParam();
-  Game game;
+  Game game{GameClock(c.slackUs)};
   game.oversleepUs = c.oversleepUs;
   game.Delay(100);
   std::int64_t lastOff = game.Tone().us;
@@ -80,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LateCase{"AtTheSlack", 3000, 0, false}, LateCase{"JustBeyond", 3001, 0, true},
                     LateCase{"FourMsBehind", 4000, 0, true},
                     LateCase{"BehindAndSleepy", 12345, 1700, true},
-                    LateCase{"TwoSecondsBehind", 2'000'000, 300, true}),
+                    LateCase{"TwoSecondsBehind", 2'000'000, 300, true},
+                    // A page's clock, whose slack covers a browser's late tasks.
+                    LateCase{"WithinALargerSlack", 39'000, 700, false, 40'000},
+                    LateCase{"AtALargerSlack", 40'000, 0, false, 40'000},
+                    LateCase{"JustBeyondALargerSlack", 40'001, 0, true, 40'000}),
     [](const testing::TestParamInfo<LateCase>& param) { return std::string(param.param.name); });
 
 TEST(GameClockTest, ADelayAfterTheGameFellBehindIsNeverCutShort) {

@@ -13,8 +13,9 @@ namespace {
 // Drives a speaker like the audio device does: a block at a time, each one
 // rendered at the time on the game's clock that the callback sees.
 struct Device {
-  explicit Device(int blockSamples = Speaker::kDefaultBlockSamples)
-      : block(blockSamples), speaker(blockSamples) {
+  explicit Device(int blockSamples = Speaker::kDefaultBlockSamples,
+                  std::int64_t slackUs = GameClock::kSlackUs)
+      : block(blockSamples), speaker(blockSamples, slackUs) {
     speaker.OnPlaced([this](const Speaker::Placement& p) { placed.push_back(p); });
   }
   int block;
@@ -84,20 +85,30 @@ TEST(SpeakerTest, ARunOfBeepsKeepsEveryLengthWhileCallbacksWander) {
   }
 }
 
-class SpeakerBlockTest : public testing::TestWithParam<int> {};
+struct BlockCase {
+  int blockSamples;
+  std::int64_t slackUs;  // the game clock's
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) {
+  *out << c.blockSamples << " samples a block, a slack of " << c.slackUs << " us";
+}
+
+class SpeakerBlockTest : public testing::TestWithParam<BlockCase> {};
 
 // The game wakes from each delay as late as the clock's slack allows and
 // makes its change then, stamped on the timeline; the callback that sees it
 // comes a block later. Every tone and every silence keeps its length.
 TEST_P(SpeakerBlockTest, AChangeMadeAsLateAsTheSlackStillFindsItsSample) {
-  Device device(GetParam());
+  const BlockCase& c = GetParam();
+  Device device(c.blockSamples, c.slackUs);
   device.RunTo(device.nowUs + 12 * device.BlockUs());  // past the card's first rush
   const std::int64_t t = device.nowUs + 700;
   for (int beep = 0; beep < 40; ++beep) {
     const std::int64_t on = t + beep * 30000;
-    device.RunTo(on + GameClock::kSlackUs);
+    device.RunTo(on + c.slackUs);
     device.speaker.Post(on, 700);
-    device.RunTo(on + 20000 + GameClock::kSlackUs);
+    device.RunTo(on + 20000 + c.slackUs);
     device.speaker.Post(on + 20000, 0);
   }
   device.RunTo(device.nowUs + 100000);
@@ -108,7 +119,13 @@ TEST_P(SpeakerBlockTest, AChangeMadeAsLateAsTheSlackStillFindsItsSample) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, SpeakerBlockTest, testing::Values(240, 256, 1024, 4096));
+INSTANTIATE_TEST_SUITE_P(Blocks, SpeakerBlockTest,
+                         testing::Values(BlockCase{240, GameClock::kSlackUs},
+                                         BlockCase{256, GameClock::kSlackUs},
+                                         BlockCase{1024, GameClock::kSlackUs},
+                                         BlockCase{4096, GameClock::kSlackUs},
+                                         // A page's larger slack.
+                                         BlockCase{256, 40000}, BlockCase{4096, 40000}));
 
 struct DriftCase {
   double clockRate;

@@ -9,7 +9,7 @@ void GameClock::CatchUp(std::int64_t nowUs) {
     return;
   }
   const std::int64_t behind = nowUs - timeline_;
-  if (running_ && behind <= kSlackUs) return;
+  if (running_ && behind <= slackUs_) return;
   if (running_) ++slips_;
   if (!running_) fresh_ = true;
   running_ = true;

@@ -5,8 +5,8 @@
 // time, so what is heard between two changes is exactly the delays between
 // them, however late the game woke up for the second.
 //
-// Where the game has fallen further behind than kSlackUs (a busy machine, a
-// long piece of drawing), the timeline slips on to now, once, and the
+// Where the game has fallen further behind than its slack (a busy machine,
+// a long piece of drawing), the timeline slips on to now, once, and the
 // rhythm goes on from there: no delay is ever cut short to catch up, and
 // the time lost goes to the tone or silence that was sounding. After a wait
 // for a key the timeline starts afresh. Microseconds on one monotonic
@@ -19,9 +19,13 @@ namespace haybop {
 
 class GameClock {
  public:
-  // How far behind its timeline the game may run and still keep it. The
-  // speaker's latency covers this, as a change is made up to this late.
+  // How far behind its timeline the game may run and still keep it, and
+  // catch up: the desktop's. The speaker's latency covers the slack, as a
+  // change is made up to this late.
   static constexpr std::int64_t kSlackUs = 3000;
+
+  explicit GameClock(std::int64_t slackUs = kSlackUs) : slackUs_(slackUs) {}
+  std::int64_t SlackUs() const { return slackUs_; }
 
   // A tone change's place on the timeline, and how much of the time since
   // the change before it was not the game's delays but time lost (slips,
@@ -47,6 +51,7 @@ class GameClock {
  private:
   void CatchUp(std::int64_t nowUs);
 
+  std::int64_t slackUs_;
   bool started_ = false;
   bool running_ = false;
   std::int64_t timeline_ = 0;

@@ -34,9 +34,8 @@ std::int64_t Microseconds(std::int64_t samples) {
 
 }  // namespace
 
-Speaker::Speaker(int blockSamples)
-    : latencyUs_(GameClock::kSlackUs + Microseconds(blockSamples) + kMarginUs),
-      card_(blockSamples) {
+Speaker::Speaker(int blockSamples, std::int64_t slackUs)
+    : latencyUs_(slackUs + Microseconds(blockSamples) + kMarginUs), card_(blockSamples) {
   pending_.reserve(64);
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "device/host/card_clock.h"
+#include "device/host/game_clock.h"
 #include "device/host/tone_synth.h"
 
 namespace haybop {
@@ -42,11 +43,13 @@ class Speaker {
   // And only when the latency is this far off.
   static constexpr std::int64_t kDeadZoneSamples = ToneSynth::kSampleRate / 2000;
 
-  // blockSamples: what each callback renders.
-  explicit Speaker(int blockSamples = kDefaultBlockSamples);
+  // blockSamples: what each callback renders; slackUs: the game clock's
+  // slack (GameClock::SlackUs), which the latency must cover.
+  explicit Speaker(int blockSamples = kDefaultBlockSamples,
+                   std::int64_t slackUs = GameClock::kSlackUs);
 
   // How far behind the timeline the sound plays: a change may be made
-  // GameClock::kSlackUs late, then waits up to a block for the callback
+  // the clock's slack late, then waits up to a block for the callback
   // that places it; a margin on top. A card found fast gets a reserve on
   // top of this, so a long run of long tones does not use the lead up.
   std::int64_t LatencyUs() const { return latencyUs_; }
