@@ -10,9 +10,11 @@ haybop_library(haybop_web device/web haybop_host haybop_device)
 add_executable(haybop_speaker src/device/web/speaker_main.cpp
                src/device/host/speaker.cpp src/device/host/card_clock.cpp
                src/device/host/tone_synth.cpp)
-# It sees the host layer's headers alone, as a library linking only it would.
+# It sees the host layer's headers alone, as a library linking only it would,
+# and those of its own folder, for the page's timing it shares with the game.
 haybop_stage_dir(haybop_host host_headers)
-target_include_directories(haybop_speaker PRIVATE ${host_headers})
+haybop_stage_dir(haybop_web web_headers)
+target_include_directories(haybop_speaker PRIVATE ${host_headers} ${web_headers})
 target_compile_options(haybop_speaker PRIVATE -fno-exceptions)
 target_link_options(haybop_speaker PRIVATE -fno-exceptions -sSTANDALONE_WASM --no-entry)
 set_target_properties(haybop_speaker PROPERTIES SUFFIX ".wasm")

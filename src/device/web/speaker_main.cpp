@@ -9,6 +9,7 @@
 #include <span>
 
 #include "device/host/speaker.h"
+#include "device/web/page_clock.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ float block[kMaxBlock];
 
 extern "C" {
 
-// The worklet renders the browser's blocks of 128 samples.
+// The worklet renders the browser's blocks of 128 samples; the game's
+// changes come up to the page's slack late.
 EMSCRIPTEN_KEEPALIVE void hb_speaker_open() {
-  if (speaker == nullptr) speaker = new haybop::Speaker(128);
+  if (speaker == nullptr) speaker = new haybop::Speaker(128, haybop::kPageSlackUs);
 }
 
 // A tone change at gameUs on the game's clock; hz 0 is silence. lostUs and

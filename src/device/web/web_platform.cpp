@@ -22,12 +22,14 @@
 #include "device/host/present_pacer.h"
 #include "device/host/volume.h"
 #include "device/web/dom_keys.h"
+#include "device/web/page_clock.h"
 
 // The browser side, in web_platform.js. The waits return to the browser
 // and come back here when their time is up, a key or a message from
 // outside arrives (Asyncify).
 extern "C" {
-void hb_show_picture(const void* rgba, int width, int height);
+// Rows top to top + rows of the picture change; the rest stays as shown.
+void hb_show_picture(const void* rgba, int width, int height, int top, int rows);
 void hb_close_picture();
 double hb_now_ms();
 int hb_hundredths_of_day();
@@ -51,9 +53,13 @@ constexpr std::int64_t kRunUs = 8000;
 // hundred microseconds.
 constexpr std::int64_t kTimerSlackUs = 2500;
 // A present takes a millisecond or two (the page through the palette, then
-// onto the canvas); it happens in a delay only with this much of it left,
-// so it never makes the game late for the next tone or frame.
+// onto the canvas), several on a slow CPU. A wait is broken for a frame
+// that falls due only with this much of the wait left after it.
 constexpr std::int64_t kPresentRoomUs = 2500;
+// A frame that falls due is shown, even where the game runs behind its
+// timeline, unless it is this far behind: within the slack it catches up
+// after, so on a slow CPU the picture goes on moving and no delay changes.
+constexpr std::int64_t kPresentBehindUs = kPageSlackUs / 2;
 // While delays come this close together the game is animating, and presents
 // are left to the delays, which know how much time they have.
 constexpr std::int64_t kAnimatingUs = 50000;
@@ -93,7 +99,7 @@ struct WebPlatform::Impl {
 
   KeyQueue keys;
   TextConsole console;
-  GameClock clock;
+  GameClock clock{kPageSlackUs};
   std::deque<std::string> messages;
   std::string arriving;  // the bytes of the message on its way in
   TakeMessage takeMessage;
@@ -110,6 +116,29 @@ struct WebPlatform::Impl {
   }
 
   // --- presenting ---------------------------------------------------------
+
+  // The rows of page 0 from first up to last that differ from the picture
+  // shown, all of them where the mode or the palette changed. A flight
+  // frame changes a cow's rows, so only those go onto the canvas, which
+  // keeps a present cheap on a slow CPU.
+  struct Rows {
+    int first = 0, last = 0;
+  };
+  Rows ChangedRows() const {
+    const Screen& screen = platform.GetScreen();
+    if (shownMode != mode || screen.paletteVersion != shownPaletteVersion) {
+      return {0, kScreenHeight};
+    }
+    const auto same = [&](int row) {
+      const auto from = static_cast<std::ptrdiff_t>(row) * kScreenWidth;
+      return std::equal(shownPage.begin() + from, shownPage.begin() + from + kScreenWidth,
+                        screen.pages[0].begin() + from);
+    };
+    Rows rows{0, kScreenHeight};
+    while (rows.first < rows.last && same(rows.first)) ++rows.first;
+    while (rows.last > rows.first && same(rows.last - 1)) --rows.last;
+    return rows;
+  }
 
   // Tells the pacer what differs from what is on show.
   void LookForChanges(std::int64_t now) {
@@ -149,15 +178,17 @@ struct WebPlatform::Impl {
       DrawConsole(console, shownBlink, pixels);
       for (std::uint32_t& pixel : pixels) pixel = ToCanvas(pixel);
       shownConsoleVersion = consoleVersion;
-      hb_show_picture(pixels.data(), kConsoleWidth, kConsoleHeight);
+      hb_show_picture(pixels.data(), kConsoleWidth, kConsoleHeight, 0, kConsoleHeight);
     } else {
       const Screen& screen = platform.GetScreen();
+      const Rows rows = ChangedRows();
       auto colors = PaletteArgb(screen);
       for (std::uint32_t& color : colors) color = ToCanvas(color);
       PageToPixels(screen.pages[0], colors, pixels);
       shownPage = screen.pages[0];
       shownPaletteVersion = screen.paletteVersion;
-      hb_show_picture(pixels.data(), kScreenWidth, kScreenHeight);
+      hb_show_picture(pixels.data(), kScreenWidth, kScreenHeight, rows.first,
+                      rows.last - rows.first);
     }
     shownMode = mode;
     pacer.Presented(now, NowUs());
@@ -282,7 +313,7 @@ void WebPlatform::Delay(unsigned ms) {
   const std::int64_t deadline = p.clock.Deadline(NowUs(), ms);
   for (;;) {
     std::int64_t now = NowUs();
-    if (deadline - now > kPresentRoomUs) {
+    if (now - deadline < kPresentBehindUs) {
       p.PresentIfDue();
       now = NowUs();
     }

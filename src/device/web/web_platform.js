@@ -340,7 +340,8 @@ mergeInto(LibraryManager.library, {
   },
 
   hb_show_picture__deps: ['$HB'],
-  hb_show_picture: function(pixels, width, height) {
+  // Rows top to top + rows change; the canvas keeps the rest.
+  hb_show_picture: function(pixels, width, height, top, rows) {
     var canvas = HB.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -353,7 +354,7 @@ mergeInto(LibraryManager.library, {
       canvas.focus();
     }
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    HB.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    HB.context.putImageData(new ImageData(bytes, width, height), 0, 0, 0, top, width, rows);
   },
 
   hb_close_picture__deps: ['$HB'],
