@@ -3,9 +3,10 @@
 // timeline, and the text console drawn in the same window. SDL stays inside
 // the .cpp files, so the game's entry needs none of its headers.
 //
-// Two threads: Run keeps the calling thread for SDL's video (the window, its
-// events and every showing of the picture) and runs the game on a thread of
-// its own, so showing the picture never makes the game late. The game
+// Run keeps the calling thread for SDL's video (the window, its events and
+// every showing of the picture) and runs the game on a thread of its own,
+// so showing the picture never makes the game late. SDL's audio thread and
+// the one that takes the stop signals make four in all. The game
 // itself stays on its one thread; the platform's calls below are the game's,
 // but for Run, Stop, PushMessage, Shutdown, the volume, CurrentSettings,
 // MeasureSpeaker and Audio.
