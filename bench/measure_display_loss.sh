@@ -27,7 +27,7 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/haybop-display-loss.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 declare -A counts=([lost]=0 [no-display]=0 [crash]=0 [other]=0)
 crashes=()
 for ((i = 0; i < trials; i++)); do

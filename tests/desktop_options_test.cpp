@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         Starts({"--volume", "10", "--volume", "90"}, {{}, 90, false}),
         Starts({"--mute"}, {{}, {}, true}), Starts({"--mute", "--volume", "30"}, {{}, 30, true}),
         Starts({"--volume=30", "--mute", "--window"}, {false, 30, true}),
+        // A replay to watch: a file, or the newest; the last one given.
+        Starts({"--replay", "match.replay"}, {{}, {}, {}, "match.replay"}),
+        Starts({"--replay=last", "--window"}, {false, {}, {}, "last"}),
+        Starts({"--replay", "a", "--replay", "-b"}, {{}, {}, {}, "-b"}),
         // Help and version answer on standard output, and nothing after them is read.
         Prints({"--help"}, "Usage: haybop [OPTION]...\n"),
         Prints({"--window", "--help", "--no-such"}, "Usage: haybop [OPTION]...\n"),
@@ -117,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refuses({"--volume", "99999999999999999999"},
                 "option '--volume' takes 0 to 100, not '99999999999999999999'"),
         Refuses({"--volume", "--mute"}, "option '--volume' takes 0 to 100, not '--mute'"),
+        Refuses({"--replay"}, "option '--replay' needs a file, or last"),
+        Refuses({"--replay="}, "option '--replay' needs a file, or last"),
         Refuses({"--window=yes"}, "option '--window' takes no value"),
         Refuses({"--help=all"}, "option '--help' takes no value"),
         Refuses({"--mute=no"}, "option '--mute' takes no value"),
@@ -128,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostOptionsTest, TheHelpNamesEveryOptionAndTheSettingsFile) {
   const HostCommand got = ParseHostOptions(std::vector<std::string_view>{"--help"}, kVersion);
   ASSERT_TRUE(got.answer);
-  for (const char* piece : {"--fullscreen", "--window", "--volume N", "--volume=N", "--mute",
-                            "-h, --help", "--version", "settings.conf"}) {
+  for (const char* piece :
+       {"--fullscreen", "--window", "--volume N", "--volume=N", "--mute", "-h, --help", "--version",
+        "settings.conf", "--replay FILE", "haybop/replays"}) {
     EXPECT_NE(got.answer->text.find(piece), std::string::npos) << piece;
   }
   EXPECT_TRUE(got.answer->text.ends_with("\n"));

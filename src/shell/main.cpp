@@ -12,9 +12,13 @@
 #include "device/desktop/host_options.h"
 #include "device/desktop/host_settings.h"
 #include "device/desktop/process_guard.h"
+#include "device/desktop/quoted.h"
+#include "device/desktop/replay_store.h"
 #include "device/platform.h"
 #include "device/sdl/sdl_platform.h"
 #include "icon/window_icon.h"
+#include "replay/player.h"
+#include "replay/recorder.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +35,30 @@ int main(int argc, char** argv) {
   const haybop::HostCommand command = haybop::ParseHostOptions(argc, argv, HAYBOP_VERSION);
   if (command.answer) return haybop::PrintAnswer(*command.answer, stdout, stderr);
 
+  // A replay to watch is read whole before anything opens: a bad one is one
+  // line, and nothing else happens.
+  std::optional<haybop::ReplayPlayer> player;
+  const std::optional<std::string> replays = haybop::ReplaysFolder();
+  if (command.options.replay) {
+    std::string path = *command.options.replay;
+    if (path == "last") {
+      const std::optional<std::string> newest =
+          replays ? haybop::NewestReplay(*replays) : std::nullopt;
+      if (!newest) {
+        std::cerr << "haybop: no match recorded yet"
+                  << (replays ? " in " + haybop::QuotedPath(*replays) : std::string()) << std::endl;
+        return 1;
+      }
+      path = *newest;
+    }
+    haybop::LoadedReplay loaded = haybop::LoadReplayFile(path);
+    if (!loaded.replay) {
+      std::cerr << "haybop: " << loaded.problem << std::endl;
+      return 1;
+    }
+    player.emplace(std::move(*loaded.replay));
+  }
+
   // A settings file that cannot be used is only mentioned: the game starts as if it were not there.
   const std::optional<std::string> settingsPath = haybop::SettingsPath();
   haybop::LoadedSettings remembered;
@@ -45,9 +73,31 @@ int main(int argc, char** argv) {
   // A stop that came already ends the game before its window opens.
   signals.OnStop([&platform](int) { platform.Stop(); });
   haybop::InstallPlatform(&platform);
-  const int status = platform.Run([] {
+
+  // Every match is recorded, and kept after each whole turn, so a run left
+  // by F10 or the window's closing keeps all but the turn it was in. One
+  // that cannot be saved is said once and the game plays on.
+  haybop::ReplayRecorder recorder(HAYBOP_VERSION);
+  const std::string replayName = haybop::NewReplayFileName();
+  bool saved = false;
+  bool unsaved = false;
+  recorder.OnTurn([&](const haybop::ReplayRecorder& r) {
+    if (!replays || unsaved) return;
+    if (const std::optional<std::string> problem =
+            haybop::SaveReplayFile(*replays, replayName, haybop::WriteReplay(r.Recorded()))) {
+      std::cerr << "haybop: " << *problem << std::endl;
+      unsaved = true;
+    } else if (!saved) {
+      saved = true;
+      haybop::KeepNewestReplays(*replays);
+    }
+  });
+  haybop::MatchHost& host = player ? static_cast<haybop::MatchHost&>(*player) : recorder;
+  platform.SetTap(player ? static_cast<haybop::KeyTap*>(&*player) : &recorder);
+
+  int status = platform.Run([&host] {
     try {
-      haybop::RunGame();
+      haybop::RunGame(host);
     } catch (const haybop::ProgramExit& exit) {
       return exit.code;
     } catch (const std::exception& error) {
@@ -60,7 +110,12 @@ int main(int argc, char** argv) {
   // Stop signals are still taken from here to the end, and go nowhere.
   signals.OnStop(nullptr);
   platform.Shutdown();
+  platform.SetTap(nullptr);
   haybop::InstallPlatform(nullptr);
+  if (player && player->Result() == haybop::ReplayPlayer::Ending::kDiffers) {
+    std::cerr << "haybop: " << player->Problem() << std::endl;
+    status = 1;
+  }
 
   // Written only when something changed, so a run that chose nothing leaves
   // no file. A file that cannot be written costs the next start its window

@@ -59,7 +59,7 @@ mkdir "$elsewhere"
 GAME_BIN="$prefix/bin/haybop"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
 # Whatever settings the game keeps stay in the test's own folder.
-export XDG_CONFIG_HOME="$E2E_TMP/config"
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
 start_xvfb 1280x960
 (cd "$elsewhere" && exec timeout --kill-after=5 90 "$GAME_BIN") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
 GAME_PID=$!

@@ -36,9 +36,10 @@
 #                             across three snapshots; returns while it flies.
 #                             A snapshot named flight-before taken before the
 #                             launch's Return is the first to compare with.
-# The game keeps its settings in $XDG_CONFIG_HOME/haybop, here a folder of
-# the test's own ($SETTINGS_DIR, not made in advance), so a test never reads
-# or writes the settings of whoever runs it.
+# The game keeps its settings in $XDG_CONFIG_HOME/haybop and its replays in
+# $XDG_DATA_HOME/haybop, here folders of the test's own ($SETTINGS_DIR, not
+# made in advance), so a test never reads or writes the files of whoever
+# runs it.
 # Everything started here is stopped when the script ends.
 set -euo pipefail
 
@@ -49,6 +50,8 @@ e2e_init() {
   XTOOL=${2:+$(realpath "$2")}
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/haybop-e2e.XXXXXX")
   export XDG_CONFIG_HOME="$E2E_TMP/config"
+  # And its replays in $XDG_DATA_HOME/haybop/replays, here the test's own too.
+  export XDG_DATA_HOME="$E2E_TMP/data"
   SETTINGS_DIR="$XDG_CONFIG_HOME/haybop"
   E2E_PIDS=()
   GAME_PID=

@@ -113,7 +113,7 @@ data=$(sed -n 's/^Path=//p' "$entry")
 [ "$data" = /usr/share/haybop ] || fail "the desktop entry starts the game in $data"
 
 # The game keeps its settings in the test's own folder, not root's.
-export XDG_CONFIG_HOME="$E2E_TMP/config"
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
 start_xvfb 1280x960
 (cd "$data" && exec timeout --kill-after=5 90 haybop) >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &

@@ -43,9 +43,11 @@ ALLOWED = {
     "shell": GAME_BELOW | {"battlefield", "ballistics", "screens"},
     "replay": GAME_BELOW | {"battlefield", "ballistics", "screens", "shell", "device/host"},
 }
-# A program's entry picks its platform, so it may reach the platforms too.
+# A program's entry picks its platform, so it may reach the platforms too,
+# and the replays that stand beside it.
 ENTRY = re.compile(r"(^|_)main\.cpp$")
 PLATFORMS = {"device/host", "device/desktop", "device/sdl", "device/web", "device/virtual"}
+BESIDE_ENTRIES = {"replay"}
 # Headers that only their own folder (and its tests) may include.
 INTERNAL = {"device/draw_span.h"}
 # Every unit test runs on the virtual platform, whatever layer it tests.
@@ -123,7 +125,7 @@ def system_problem(where, here, target):
 def check_source(src, rel, here):
     allowed = ALLOWED[here] | {here}
     if here == "shell" and ENTRY.search(os.path.basename(rel)):
-        allowed |= PLATFORMS
+        allowed |= PLATFORMS | BESIDE_ENTRIES
     problems = []
     for number, kind, target in includes(os.path.join(src, rel)):
         where = f"src/{rel}:{number}"

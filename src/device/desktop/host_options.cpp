@@ -19,6 +19,8 @@ constexpr std::string_view kUsage =
     "  --volume N      play the sound at volume N, 0 to 100, unmuted unless --mute\n"
     "                  is given too (--volume=N alike)\n"
     "  --mute          start with the sound muted, whatever --volume says\n"
+    "  --replay FILE   watch a recorded match (--replay last: the newest); Space\n"
+    "                  pauses, F plays faster, Escape stops\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -26,7 +28,8 @@ constexpr std::string_view kUsage =
     "Ctrl+Minus and Ctrl+Plus turn the volume down and up, Ctrl+0 mutes it.\n"
     "The window or full screen, the window's size and the volume are remembered\n"
     "in $XDG_CONFIG_HOME/haybop/settings.conf (~/.config/haybop/settings.conf\n"
-    "without it); the options above win over what is remembered.\n";
+    "without it); the options above win over what is remembered. The last 50\n"
+    "matches are kept in $XDG_DATA_HOME/haybop/replays (~/.local/share/haybop/replays).\n";
 
 HostCommand Answer(HostAnswer::Stream stream, std::string text, int status) {
   HostCommand command;
@@ -49,7 +52,7 @@ HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
-    const bool takesValue = name == "--volume";
+    const bool takesValue = name == "--volume" || name == "--replay";
     const bool help = name == "--help" || name == "-h";
     const bool flag = name == "--window" || name == "--fullscreen" || name == "--mute" || help ||
                       name == "--version";
@@ -64,6 +67,11 @@ HostCommand ParseHostOptions(std::span<const std::string_view> args, std::string
       command.options.fullscreen = name == "--fullscreen";
     } else if (name == "--mute") {
       mute = true;
+    } else if (name == "--replay") {
+      const std::string_view value =
+          hasValue ? arg.substr(equals + 1) : (i + 1 < args.size() ? args[++i] : "");
+      if (value.empty()) return Mistake("option '--replay' needs a file, or last");
+      command.options.replay = std::string(value);
     } else {
       const std::string_view value =
           hasValue ? arg.substr(equals + 1) : (i + 1 < args.size() ? args[++i] : "");

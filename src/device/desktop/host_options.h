@@ -16,9 +16,10 @@ namespace haybop {
 // What the command line asked for; whatever it leaves unset comes from the
 // remembered settings.
 struct HostOptions {
-  std::optional<bool> fullscreen;  // --fullscreen or --window, the last one given
-  std::optional<int> volume;       // --volume N
-  std::optional<bool> muted;       // --mute, or off by --volume without --mute
+  std::optional<bool> fullscreen;                    // --fullscreen or --window, the last one given
+  std::optional<int> volume;                         // --volume N
+  std::optional<bool> muted;                         // --mute, or off by --volume without --mute
+  std::optional<std::string> replay = std::nullopt;  // --replay FILE, or "last"
 
   friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };
