@@ -102,6 +102,27 @@ TEST(PresentPacerTest, ASlowShowingIsFollowedOnlyOnceItHasEnded) {
   for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 40000);
 }
 
+// Asked straight after a showing, with a change pending at every
+// moment: the next is due a refresh after the last began, or when the
+// last ended, whichever is later, however eagerly the presenter asks.
+TEST(PresentPacerTest, TheNextShowingIsDueNeitherBeforeARefreshNorBeforeTheLastEnded) {
+  struct Case {
+    std::int64_t costUs, dueUs;
+  };
+  for (const Case& c : {Case{0, kRefreshUs}, Case{5000, kRefreshUs}, Case{kRefreshUs, kRefreshUs},
+                        Case{25000, 25000}, Case{40000, 40000}, Case{1000000, 1000000}}) {
+    PresentPacer pacer(kRefreshUs);
+    pacer.Changed(PresentPacer::kPage);
+    pacer.Presented(0, c.costUs);
+    pacer.Changed(PresentPacer::kPage);
+    EXPECT_EQ(pacer.NextUs(), c.dueUs) << c.costUs;
+    for (std::int64_t now = 0; now < c.dueUs; now += 500)
+      EXPECT_FALSE(pacer.Due(now)) << c.costUs << " at " << now;
+    EXPECT_FALSE(pacer.Due(c.dueUs - 1)) << c.costUs;
+    EXPECT_TRUE(pacer.Due(c.dueUs)) << c.costUs;
+  }
+}
+
 TEST(PresentPacerTest, ARefreshOfNothingCountsAsAMillisecond) {
   PresentPacer pacer(0);
   EXPECT_EQ(pacer.RefreshUs(), 1000);

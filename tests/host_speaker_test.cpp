@@ -224,6 +224,34 @@ TEST(SpeakerTest, TimeLostSetsTheLatencyRightWholeAndKeepsTheDelays) {
             300 * 48 - Speaker::kMaxNudgeSamples);
 }
 
+// After a long tone on a slow card the lead has grown far past the
+// latency, and a run of short tones follows: each gives back only a small
+// part of itself, an eighth at most, however much is to be given back.
+TEST(SpeakerTest, AShortToneGivesBackNoMoreThanAnEighthOfItself) {
+  for (const unsigned ms : {1U, 2U, 5U}) {
+    Device device;
+    device.clockRate = 1.03;
+    std::int64_t t = device.nowUs + 500;
+    device.RunTo(t);
+    device.speaker.Post(t, 600);
+    t += 2000000;
+    for (int change = 0; change < 40; ++change) {
+      device.RunTo(t);
+      device.speaker.Post(t, change % 2 == 0 ? 0 : 800);
+      t += ms * 1000;
+    }
+    device.RunTo(t + 50000);
+    ASSERT_EQ(device.placed.size(), 41U) << ms;
+    ASSERT_GT(device.Lead(device.placed[1]), device.speaker.LatencyUs() + 40000) << ms;
+    const std::int64_t length = ms * 48;
+    for (std::size_t i = 2; i < device.placed.size(); ++i) {
+      const std::int64_t kept = device.placed[i].sample - device.placed[i - 1].sample;
+      EXPECT_GE(kept, length - length / 8) << ms << " ms, change " << i;
+      EXPECT_LE(kept, length) << ms << " ms, change " << i;
+    }
+  }
+}
+
 TEST(SpeakerTest, AChangeToWhatAlreadySoundsIsNoChange) {
   // The title's last beep is silent: a NoSound in a silence. It ends no
   // silence, so the 40 ms between the tones are nudged once at most.
