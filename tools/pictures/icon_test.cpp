@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "icon/window_icon.h"
 #include "pictures.h"
+#include "png_read.h"
 
 namespace haybop::pictures {
 namespace {
@@ -28,69 +28,18 @@ struct Decoded {
   std::vector<std::uint32_t> argb;
 };
 
-std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-}
-
-int Paeth(int a, int b, int c) {
-  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
-// An 8-bit RGBA PNG, not interlaced, any of the five row filters; nothing
-// where the file is something else.
+// An RGBA PNG as libpng reads it; nothing where it is something else.
 std::optional<Decoded> ReadRgbaPng(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-  if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
-  Decoded png;
-  std::string packed;
-  for (std::size_t at = 8; at + 12 <= bytes.size();) {
-    const std::size_t length = BigEndian(bytes, at);
-    const std::string type = bytes.substr(at + 4, 4);
-    if (at + 12 + length > bytes.size()) return std::nullopt;
-    const std::string data = bytes.substr(at + 8, length);
-    if (type == "IHDR") {
-      if (length != 13 || data[8] != 8 || data[9] != 6 || data[12] != 0) return std::nullopt;
-      png.width = static_cast<int>(BigEndian(data, 0));
-      png.height = static_cast<int>(BigEndian(data, 4));
-    } else if (type == "IDAT") {
-      packed += data;
-    }
-    at += 12 + length;
+  const auto png = ReadPng(path);
+  if (!png || png->channels != 4) return std::nullopt;
+  Decoded decoded{png->width, png->height, {}};
+  for (std::size_t at = 0; at < png->pixels.size(); at += 4) {
+    const std::uint8_t* p = png->pixels.data() + at;
+    decoded.argb.push_back(static_cast<std::uint32_t>(p[3]) << 24 |
+                           static_cast<std::uint32_t>(p[0]) << 16 |
+                           static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
   }
-  if (png.width <= 0 || png.height <= 0 || png.width > 1024 || png.height > 1024)
-    return std::nullopt;
-  const std::size_t stride = static_cast<std::size_t>(png.width) * 4;
-  std::vector<unsigned char> raw((stride + 1) * static_cast<std::size_t>(png.height));
-  uLongf rawSize = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()),
-                 static_cast<uLong>(packed.size())) != Z_OK ||
-      rawSize != raw.size())
-    return std::nullopt;
-  std::vector<unsigned char> previous(stride), row(stride);
-  for (int y = 0; y < png.height; ++y) {
-    const unsigned char* line = raw.data() + static_cast<std::size_t>(y) * (stride + 1);
-    for (std::size_t i = 0; i < stride; ++i) {
-      const int a = i >= 4 ? row[i - 4] : 0, b = previous[i], c = i >= 4 ? previous[i - 4] : 0;
-      const int predict = line[0] == 1   ? a
-                          : line[0] == 2 ? b
-                          : line[0] == 3 ? (a + b) / 2
-                          : line[0] == 4 ? Paeth(a, b, c)
-                                         : 0;
-      if (line[0] > 4) return std::nullopt;
-      row[i] = static_cast<unsigned char>(line[1 + i] + predict);
-    }
-    for (std::size_t x = 0; x < stride; x += 4)
-      png.argb.push_back(static_cast<std::uint32_t>(row[x + 3]) << 24 |
-                         static_cast<std::uint32_t>(row[x]) << 16 |
-                         static_cast<std::uint32_t>(row[x + 1]) << 8 | row[x + 2]);
-    previous = row;
-  }
-  return png;
+  return decoded;
 }
 
 std::string Committed(const std::string& name) {

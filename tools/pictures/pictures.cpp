@@ -10,12 +10,12 @@
 
 #include "artwork/artwork.h"
 #include "artwork/sprites.h"
-#include "compressed_png.h"
 #include "device/graph.h"
 #include "device/host/page_pixels.h"
 #include "device/image.h"
 #include "device/keys.h"
 #include "device/palette.h"
+#include "device/virtual/png.h"
 #include "device/virtual/virtual_platform.h"
 #include "farm/colors.h"
 #include "farm/geometry.h"
@@ -157,7 +157,7 @@ std::vector<std::uint8_t> PageAt4By3(int page) {
 }
 
 bool SavePicture(const std::string& path) {
-  return WriteCompressedPng(path, kScreenWidth, kPictureHeight, 3, PageAt4By3(0));
+  return WritePng(path, kScreenWidth, kPictureHeight, 3, PageAt4By3(0));
 }
 
 bool FindBarnHit(Shot& found) {
@@ -258,7 +258,7 @@ bool WriteIcons(const std::string& dir, const std::string& gridsDir, std::string
                   {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
                    static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24)});
     const std::string pngPath = dir + "/haybop-" + std::to_string(size) + ".png";
-    if (!WriteCompressedPng(pngPath, size, size, 4, rgba)) {
+    if (!WritePng(pngPath, size, size, 4, rgba)) {
       why = "could not write " + pngPath;
       return false;
     }

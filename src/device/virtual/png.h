@@ -1,23 +1,23 @@
-// A small PNG writer for pictures to look at (failing tests, the README).
+// The one PNG writer: pictures to look at (failing tests, the tools) and the
+// README's pictures and icons kept in the repository, squeezed by zlib.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace haybop {
 
-// rgb holds width * height * 3 bytes, rows top first. False if the file
-// could not be written.
-bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb);
+// pixels holds width * height * channels bytes, rows top first, 8 bits a
+// channel; channels is 3 (RGB) or 4 (RGBA). False if the picture does not
+// fit those or the file could not be written.
+bool WritePng(const std::string& path, int width, int height, int channels,
+              std::span<const std::uint8_t> pixels);
 
-// The pieces, for a writer that filters and packs its rows itself:
-// a zlib stream of stored (uncompressed) deflate blocks holding raw,
-std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> raw);
-// and the file around a zlib stream of filtered rows, 8 bits a channel with
-// channels 3 (RGB) or 4 (RGBA). False if the file could not be written.
-bool WritePngFile(const std::string& path, int width, int height, int channels,
-                  std::span<const std::uint8_t> zlibRows);
+// An RGB picture.
+inline bool WritePng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> rgb) {
+  return WritePng(path, width, height, 3, rgb);
+}
 
 }  // namespace haybop
