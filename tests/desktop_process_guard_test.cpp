@@ -151,8 +151,12 @@ TEST(ProcessGuardTest, TheFirstStopSignalComesToTheHandlerAndAllAreGivenBackAfte
       EXPECT_TRUE(Blocked(signal));
       EXPECT_FALSE(signals.Stopped());
       kill(getpid(), signal);
-      std::unique_lock lock(mutex);
-      came.wait(lock, [&] { return received != 0; });
+      {
+        // Not asked while holding the lock the handler takes: it runs
+        // under the guard's own.
+        std::unique_lock lock(mutex);
+        came.wait(lock, [&] { return received != 0; });
+      }
       EXPECT_TRUE(signals.Stopped());
     }
     EXPECT_EQ(received, signal);

@@ -54,7 +54,9 @@ class StopSignals {
 
   // stop is called on the signals' thread with the first stop signal, or at
   // once if it came already. A later OnStop replaces it; once this returns
-  // the one replaced is not running and is never called again.
+  // the one replaced is not running and is never called again. So stop runs
+  // under the guard's lock: it must not wait for a lock that is held around
+  // a call of OnStop or Stopped.
   void OnStop(std::function<void(int)> stop);
   // Whether a stop signal has come.
   bool Stopped() const;
