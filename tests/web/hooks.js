@@ -4,6 +4,9 @@
 //   keys                   every keydown, and whether the page prevented it
 //   frames, firstFrameMs   pictures put on the canvas, and when the first came
 //   audio                  blocks of the samples sent to the audio output
+//   toneChanges            each tone change the page hands its AudioWorklet:
+//                          its time on the game's timeline (gameUs) and the
+//                          page's clock as it was handed on (nowUs)
 // (HAYBOP_TEST_NO_AUDIO leaves audio out; HAYBOP_TEST_NO_WORKLET hides the
 // AudioWorklet, as an insecure context does), and, where HAYBOP_TEST_HUNDREDTHS
 // is given, stops the time of day there, so
@@ -36,6 +39,18 @@
     test.lastFrameMs = now;
     test.frames++;
     return put.apply(this, args);
+  };
+
+  // Tone changes go to the worklet as { changes: [gameUs, hz, lostUs,
+  // fresh, ...] } on its port.
+  test.toneChanges = [];
+  const postMessage = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    const nowUs = performance.now() * 1000;
+    if (message && Array.isArray(message.changes)) {
+      for (let i = 0; i < message.changes.length; i += 4) test.toneChanges.push({ gameUs: message.changes[i], nowUs });
+    }
+    return postMessage.call(this, message, ...rest);
   };
 
   // Whatever the page connects to the speakers is also heard by a tap that

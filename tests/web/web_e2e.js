@@ -10,7 +10,11 @@
 // title must also reach the screen crisp at 4:3; the cow must leave its
 // crater; the samples sent to the audio output must open with the title's
 // fanfare; after the exit notice the page must say that the game has ended,
-// and a key there must start the game again.
+// and a key there must start the game again; and no tone change may come
+// before its place on the game's timeline (a Delay that ended early).
+//
+// A check that fails does not stop the test: it says why and the test goes
+// on to the next, so one run reports every check; it fails at the end.
 //
 // Usage: web_e2e.js <page folder> <haybop_webref> <probe.py> [screenshot.png]
 // Exits 77 (skipped) when no Chromium is installed.
@@ -36,9 +40,37 @@ if (!pageDir || !webref || !probe) {
 }
 
 let passed = 0, failed = 0;
-function pass(what) {
-  passed++;
-  console.log(`ok: ${what}`);
+let current = null;  // the page the checks look at, for a failure's screenshot
+
+// Runs one check: it passes with the text body returns (or what), or fails
+// with the reason it threw, and the test goes on either way.
+async function check(what, body) {
+  try {
+    const said = await body();
+    passed++;
+    console.log(`ok: ${typeof said === 'string' ? said : what}`);
+  } catch (error) {
+    failed++;
+    console.error(`FAIL: ${what}: ${error.message}`);
+    const page = current;
+    if (page && failed === 1) {
+      // The first failure's page, which the later ones may only follow from.
+      const shot = path.join(os.tmpdir(), 'haybop-web-failure.png');
+      fs.writeFileSync(shot, await page.screenshot().catch(() => Buffer.alloc(0)));
+      console.error(`(the page at the first failure: ${shot})`);
+    }
+  }
+}
+
+// After a page's checks failed: what it said and threw, to read beside them.
+function reportPage(page) {
+  if (!failed) return;
+  if (page.console.length) console.error(`--- the page's console\n${page.console.join('\n')}`);
+  if (page.errors.length) console.error(`--- the page's errors\n${page.errors.join('\n')}`);
+}
+
+function expectNoErrors(page) {
+  if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
 }
 
 // The picture on the screen: at 4:3, centred in the window as far as the
@@ -64,7 +96,7 @@ async function expectOnScreen(page, want) {
     }
   }
   if (differ) throw new Error(`on the screen ${differ} game pixels show another colour, the first at ${first}`);
-  pass(`the title on the screen at 4:3 (${box.width} x ${box.height} in ${WIDTH} x ${HEIGHT}), crisp`);
+  return `the title on the screen at 4:3 (${box.width} x ${box.height} in ${WIDTH} x ${HEIGHT}), crisp`;
 }
 
 // A crater: hills (index 10's colour) of one picture turned to sky (index 1's) in the other.
@@ -74,7 +106,7 @@ function expectCrater(before, after, sky, hills) {
     if (before.rgba.readUInt32LE(i) === hills && after.rgba.readUInt32LE(i) === sky) turned++;
   }
   if (turned < 20) throw new Error(`the shot turned only ${turned} pixels of hills into sky`);
-  pass(`the cow left a crater of ${turned} pixels where the game's rules put it`);
+  return `the cow left a crater of ${turned} pixels where the game's rules put it`;
 }
 
 // The title's fanfare, from what the page sent to the audio output.
@@ -91,6 +123,24 @@ async function expectFanfare(page, work) {
   }
 }
 
+// Every Delay ends no sooner than its place on the game's timeline, so a
+// tone change, stamped with the timeline's time, never reaches the sound
+// before that time: the page's own clock, read as the change is handed on
+// (hooks.js). Only lateness is allowed, so a busy machine cannot fail it.
+async function expectNoDelayEndedEarly(page) {
+  const changes = await page.evaluate('haybopTest.toneChanges');
+  if (changes.length < 20) throw new Error(`only ${changes.length} tone changes were seen on their way to the sound`);
+  // The clock's own grain, so that reading it twice is no fault.
+  const graceUs = 250;
+  const early = changes.filter((c) => c.gameUs > c.nowUs + graceUs);
+  if (early.length) {
+    const most = Math.max(...early.map((c) => c.gameUs - c.nowUs));
+    throw new Error(`${early.length} of ${changes.length} tone changes came before their time on the game's timeline, ` +
+                    `up to ${(most / 1000).toFixed(2)} ms: a Delay ended early`);
+  }
+  return `none of ${changes.length} tone changes came before its time on the game's timeline`;
+}
+
 async function main() {
   const chromium = findChromium();
   if (!chromium) {
@@ -103,97 +153,106 @@ async function main() {
   const browser = Browser.launch(chromium, { width: WIDTH, height: HEIGHT });
   let page;
   try {
-    page = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS, { width: WIDTH, height: HEIGHT });
-    await expectCard(page, 'start', 30);
-    pass('the start card');
-    await step(page, pictures, 'title', 30, ' ');
-    pass('the title picture, pixel for pixel');
-    await expectOnScreen(page, pictures.title);
+    page = current = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS, { width: WIDTH, height: HEIGHT });
+    await check('the start card', () => expectCard(page, 'start', 30));
+    await check('the title picture, pixel for pixel', () => step(page, pictures, 'title', 30, ' '));
+    await check('the title on the screen at 4:3', () => expectOnScreen(page, pictures.title));
     // A tall window: the picture keeps 4:3, with bars above and below, and
     // stays clear of the full-screen button in the corner.
-    await page.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 900, deviceScaleFactor: 1, mobile: false });
-    const tall = await waitFor('the picture in a tall window', 10, () => page.evaluate(`(() => {
-      const r = document.getElementById('picture').getBoundingClientRect();
-      const b = document.getElementById('fullscreen').getBoundingClientRect();
-      const clear = r.right <= b.left || r.bottom <= b.top;
-      return { ok: r.width <= 600 && Math.abs(r.width / r.height - 4 / 3) < 0.01 && clear &&
-               Math.abs(r.top + r.height / 2 - 450) < 20 && Math.abs(r.left + r.width / 2 - 300) <= 1,
-               why: JSON.stringify({ x: r.left, y: r.top, width: r.width, height: r.height }), width: r.width, height: r.height };
-    })()`));
-    await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
-    pass(`in a tall window (600 x 900) the picture is ${tall.width} x ${tall.height}, letterboxed`);
-    const artwork = page.console.filter((line) => /FARM\.(SHP|PAL)/.test(line));
-    if (artwork.length) throw new Error(`the page did not read its artwork files: ${artwork.join('; ')}`);
+    await check('in a tall window the picture is letterboxed', async () => {
+      await page.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 900, deviceScaleFactor: 1, mobile: false });
+      try {
+        const tall = await waitFor('the picture in a tall window', 10, () => page.evaluate(`(() => {
+          const r = document.getElementById('picture').getBoundingClientRect();
+          const b = document.getElementById('fullscreen').getBoundingClientRect();
+          const clear = r.right <= b.left || r.bottom <= b.top;
+          return { ok: r.width <= 600 && Math.abs(r.width / r.height - 4 / 3) < 0.01 && clear &&
+                   Math.abs(r.top + r.height / 2 - 450) < 20 && Math.abs(r.left + r.width / 2 - 300) <= 1,
+                   why: JSON.stringify({ x: r.left, y: r.top, width: r.width, height: r.height }), width: r.width, height: r.height };
+        })()`));
+        return `in a tall window (600 x 900) the picture is ${tall.width} x ${tall.height}, letterboxed`;
+      } finally {
+        await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+      }
+    });
+    await check('the page read its artwork files', () => {
+      const artwork = page.console.filter((line) => /FARM\.(SHP|PAL)/.test(line));
+      if (artwork.length) throw new Error(`it said: ${artwork.join('; ')}`);
+    });
     if (screenshotPath) fs.writeFileSync(screenshotPath, await page.screenshot());
 
-    await step(page, pictures, 'instructions', 15, 'i');
-    pass('the instructions picture, pixel for pixel');
-    await step(page, pictures, 'menu', 15, 'x');
-    pass('the menu picture, pixel for pixel');
-    // Alt+Enter: full screen and back, and the menu does not see the Enter.
-    for (const want of [true, false]) {
-      await page.press('Enter', 1);
-      await waitFor(`full screen ${want ? 'on' : 'off'}`, 10, () => page.evaluate(`!!document.fullscreenElement === ${want}`));
-    }
-    // Ctrl+Minus and Ctrl+0: the volume, shown in the title, and again not
-    // the game's.
-    const CTRL = 2;
-    for (const [key, want] of [['-', 'Haybop - volume 50%'], ['0', 'Haybop - muted'], ['0', 'Haybop - volume 50%']]) {
-      await page.press(key, CTRL);
-      await waitFor(`the title "${want}"`, 10, () => page.evaluate(`document.title === ${JSON.stringify(want)}`));
-    }
-    await step(page, pictures, 'menu', 15);
-    pass('Alt+Enter toggles full screen and the Ctrl keys the volume, and the game sees none of them');
-    await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
-    pass('the dan-angle picture, pixel for pixel');
+    await check('the instructions picture, pixel for pixel', () => step(page, pictures, 'instructions', 15, 'i'));
+    await check('the menu picture, pixel for pixel', () => step(page, pictures, 'menu', 15, 'x'));
+    await check('Alt+Enter toggles full screen and the Ctrl keys the volume, and the game sees none of them', async () => {
+      // Alt+Enter: full screen and back, and the menu does not see the Enter.
+      for (const want of [true, false]) {
+        await page.press('Enter', 1);
+        await waitFor(`full screen ${want ? 'on' : 'off'}`, 10, () => page.evaluate(`!!document.fullscreenElement === ${want}`));
+      }
+      // Ctrl+Minus and Ctrl+0: the volume, shown in the title, and again
+      // not the game's.
+      const CTRL = 2;
+      for (const [key, want] of [['-', 'Haybop - volume 50%'], ['0', 'Haybop - muted'], ['0', 'Haybop - volume 50%']]) {
+        await page.press(key, CTRL);
+        await waitFor(`the title "${want}"`, 10, () => page.evaluate(`document.title === ${JSON.stringify(want)}`));
+      }
+      await step(page, pictures, 'menu', 15);
+    });
+    await check('the dan-angle picture, pixel for pixel', () => step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter'));
     // A slip taken back with Backspace, and the speed on the keypad.
-    await step(page, pictures, 'dan-speed', 15, '4', '6', 'Backspace', '5', 'Enter');
-    pass('the dan-speed picture, pixel for pixel');
-    await step(page, pictures, 'stan-angle', 60, 'Numpad1', 'Numpad0', 'Numpad0', 'NumpadEnter');
-    pass('the stan-angle picture, pixel for pixel');
-    const sky = pictures.title.rgba.readUInt32LE((100 + 180 * 640) * 4);  // open sky left of the letters
-    const hills = pictures['dan-speed'].rgba.readUInt32LE((320 + 349 * 640) * 4);  // the bottom row is hills
-    expectCrater(pictures['dan-speed'], pictures['stan-angle'], sky, hills);
+    await check('the dan-speed picture, pixel for pixel',
+                () => step(page, pictures, 'dan-speed', 15, '4', '6', 'Backspace', '5', 'Enter'));
+    await check('the stan-angle picture, pixel for pixel',
+                () => step(page, pictures, 'stan-angle', 60, 'Numpad1', 'Numpad0', 'Numpad0', 'NumpadEnter'));
+    await check('the cow left a crater', () => {
+      const sky = pictures.title.rgba.readUInt32LE((100 + 180 * 640) * 4);  // open sky left of the letters
+      const hills = pictures['dan-speed'].rgba.readUInt32LE((320 + 349 * 640) * 4);  // the bottom row is hills
+      return expectCrater(pictures['dan-speed'], pictures['stan-angle'], sky, hills);
+    });
 
-    await expectFanfare(page, work);
-    pass('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output');
+    await check('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output',
+                () => expectFanfare(page, work));
+    await check('no Delay ended early', () => expectNoDelayEndedEarly(page));
 
     // 500 stray letters at the prompt, which refuses each with its buzz, and
     // F10 at their heels, into a full keyboard buffer: F10 alone is kept.
-    await step(page, pictures, 'console', 15, ...Array(500).fill('x'), 'F10');
-    pass('after a flood of 500 letters, F10 and the console picture, pixel for pixel');
-    if (!page.console.some((line) => line.includes('Attn : Haybop'))) throw new Error('the exit notice did not reach the console');
-    const keys = await page.evaluate('haybopTest.keys');
-    const free = keys.filter((key) => !key.prevented);
-    if (free.length) throw new Error(`the browser also reacted to ${free.map((key) => key.code).join(', ')}`);
-    pass(`the browser's own reaction was prevented for all ${keys.length} keys the game took`);
-    await page.press(' ');
-    await expectCard(page, 'ended', 15);
-    const hidden = await page.evaluate("document.getElementById('picture').hidden");
-    if (!hidden) throw new Error('the picture stayed on the page after the game ended');
-    pass('F10, the exit notice, a key and the page that says the game has ended');
-
-    await step(page, pictures, 'title', 30, ' ');
-    pass('a key on that page starts the game again, up to its title');
-    if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
+    await check('after a flood of 500 letters, F10 and the console picture, pixel for pixel',
+                () => step(page, pictures, 'console', 15, ...Array(500).fill('x'), 'F10'));
+    await check('the exit notice reached the console', () => {
+      if (!page.console.some((line) => line.includes('Attn : Haybop'))) throw new Error('it did not');
+    });
+    await check('the browser\'s own reaction was prevented for every key the game took', async () => {
+      const keys = await page.evaluate('haybopTest.keys');
+      const free = keys.filter((key) => !key.prevented);
+      if (free.length) throw new Error(`the browser also reacted to ${free.map((key) => key.code).join(', ')}`);
+      return `the browser's own reaction was prevented for all ${keys.length} keys the game took`;
+    });
+    await check('F10, the exit notice, a key and the page that says the game has ended', async () => {
+      await page.press(' ');
+      await expectCard(page, 'ended', 15);
+      const hidden = await page.evaluate("document.getElementById('picture').hidden");
+      if (!hidden) throw new Error('the picture stayed on the page after the game ended');
+    });
+    await check('a key on that page starts the game again, up to its title', () => step(page, pictures, 'title', 30, ' '));
+    await check('the page threw nothing', () => expectNoErrors(page));
+    reportPage(page);
 
     // Where the browser has no AudioWorklet the page plays the same sound
     // from its own thread.
-    page = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS, { width: WIDTH, height: HEIGHT, worklet: false });
-    await expectCard(page, 'start', 30);
-    await step(page, pictures, 'title', 30, ' ');
-    await expectFanfare(page, work);
-    if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
-    pass('without an AudioWorklet the fanfare sounds all the same');
+    page = current = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS,
+                                    { width: WIDTH, height: HEIGHT, worklet: false });
+    await check('without an AudioWorklet the fanfare sounds all the same', async () => {
+      await expectCard(page, 'start', 30);
+      await step(page, pictures, 'title', 30, ' ');
+      await expectFanfare(page, work);
+      expectNoErrors(page);
+    });
+    reportPage(page);
   } catch (error) {
+    // Only the browser itself failing lands here: the checks go on by themselves.
     failed++;
     console.error(`FAIL: ${error.message}`);
-    if (page) {
-      fs.writeFileSync(path.join(os.tmpdir(), 'haybop-web-failure.png'), await page.screenshot().catch(() => Buffer.alloc(0)));
-      console.error(`(the page at the failure: ${path.join(os.tmpdir(), 'haybop-web-failure.png')})`);
-      if (page.console.length) console.error(`--- the page's console\n${page.console.join('\n')}`);
-      if (page.errors.length) console.error(`--- the page's errors\n${page.errors.join('\n')}`);
-    }
+    if (page) reportPage(page);
   } finally {
     await browser.close();
     await server.close();
