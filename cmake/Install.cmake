@@ -4,9 +4,10 @@
 # pictures, the licence, a changelog and the font acknowledgement in
 # share/doc/haybop/ (laid out as Debian wants it, cmake/Package.cmake).
 #
-# The game reads FARM.SHP and FARM.PAL from the current directory and falls
-# back to its built-in copies, so it shows its art wherever it is started;
-# the desktop entry starts it in share/haybop/, so files put there are used.
+# The game reads FARM.SHP and FARM.PAL from the current directory, then from
+# share/haybop/ (found from where the binary is, so under any prefix), and
+# falls back to its built-in copies, so it shows its art wherever it is
+# started; the desktop entry starts it in share/haybop/.
 
 if(NOT TARGET haybop)
   return()

@@ -498,3 +498,78 @@ TEST(BuiltinArt, CowsHoldNoHillColourAndFaceOppositeWays) {
 
 }  // namespace
 }  // namespace haybop
+
+namespace haybop {
+namespace {
+
+// The installed game's copies: looked in only for a file the current
+// directory does not have, and found there without a word.
+enum class Copy { kNone, kGood, kShort };
+
+struct LookupCase {
+  const char* name;
+  Copy here, installed;
+  int expectedFirst;  // the palette's first entry: 10 here, 40 installed, -1 the built-in
+  const char* said;   // on standard error, with <installed> for the installed folder
+};
+
+class ArtworkLookup : public ArtworkTest, public testing::WithParamInterface<LookupCase> {
+ protected:
+  void TearDown() override {
+    SetInstalledArtworkFolder("");
+    ArtworkTest::TearDown();
+  }
+};
+
+TEST_P(ArtworkLookup, TakesTheCurrentDirectorysFileThenTheInstalledOne) {
+  const LookupCase& c = GetParam();
+  const fs::path installed = dir_ / "installed";
+  fs::create_directories(installed);
+  const auto put = [](const fs::path& file, Copy copy, std::int8_t first) {
+    if (copy == Copy::kNone) return;
+    const auto bytes = PaletteBytes(16, Entries(first));
+    Write(file.string().c_str(), std::span(bytes).first(copy == Copy::kGood ? 17 : 5));
+  };
+  put(kArtworkPaletteFile, c.here, 10);
+  put(installed / kArtworkPaletteFile, c.installed, 40);
+  Write((installed / kArtworkPictureFile).string().c_str(), BuiltinPicture());
+  SetInstalledArtworkFolder(installed.string());
+
+  std::string said = c.said;
+  if (const auto at = said.find("<installed>"); at != std::string::npos)
+    said.replace(at, 11, installed.string());
+  EXPECT_EQ(Load(), said);
+  const auto builtin = BuiltinPalette();
+  for (std::size_t i = 0; i < 16; ++i) {
+    const int want = c.expectedFirst < 0 ? builtin[1 + i] : c.expectedFirst + static_cast<int>(i);
+    EXPECT_EQ(ActiveScreen().palette[i], want) << i;
+  }
+  // The picture was only in the installed folder: drawn from there.
+  EXPECT_EQ(SheetMismatches(BuiltinSheet()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ArtworkLookup,
+    testing::Values(
+        LookupCase{"HereWins", Copy::kGood, Copy::kGood, 10, ""},
+        LookupCase{"InstalledStandsIn", Copy::kNone, Copy::kGood, 40, ""},
+        // The player's own file, even a bad one, is what the game reads.
+        LookupCase{"ABadOneHereIsSaid", Copy::kShort, Copy::kGood, -1,
+                   "FARM.PAL: shorter than 17 bytes, using the built-in palette\n"},
+        LookupCase{"ABadInstalledOneIsSaid", Copy::kNone, Copy::kShort, -1,
+                   "<installed>/FARM.PAL: shorter than 17 bytes, using the built-in palette\n"},
+        LookupCase{"NeitherIsMissing", Copy::kNone, Copy::kNone, -1,
+                   "FARM.PAL: missing, using the built-in palette\n"}),
+    [](const testing::TestParamInfo<LookupCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ArtworkTest, WithNoInstalledFolderOnlyTheCurrentDirectoryCounts) {
+  // As the page and the tools have it: nothing set, nothing looked up.
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  Write((elsewhere / kArtworkPaletteFile).string().c_str(), PaletteBytes(16, Entries(40)));
+  Write(kArtworkPictureFile, BuiltinPicture());
+  EXPECT_EQ(Load(), "FARM.PAL: missing, using the built-in palette\n");
+}
+
+}  // namespace
+}  // namespace haybop

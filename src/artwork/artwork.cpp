@@ -1,7 +1,9 @@
-// The artwork files are read once at start. A file that cannot be used is
-// replaced by the copy built into the game, so there is always something to
-// draw and nothing is drawn from bytes that were never read; one line on
-// standard error says which file and why.
+// The artwork files are read once at start, each from the current directory
+// if it is there, else from the installed folder. A file that cannot be
+// used is replaced by the copy built into the game, so there is always
+// something to draw and nothing is drawn from bytes that were never read;
+// one line on standard error says which file and why. A file found in the
+// installed folder is no news: nothing is said.
 #include "artwork/artwork.h"
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "artwork/builtin_art.h"
@@ -25,9 +28,23 @@ constexpr int kPictureRight = 449;
 constexpr int kPictureBottom = 149;
 constexpr std::size_t kPaletteRecordBytes = 17;
 
+std::string installedFolder;
+
+// The current directory's file; where it has none, the installed folder's,
+// if that has one. A file in the current directory is the player's choice
+// even when it cannot be used.
+std::filesystem::path Find(const char* name) {
+  std::error_code error;
+  if (installedFolder.empty() || std::filesystem::exists(std::filesystem::status(name, error)))
+    return name;
+  std::filesystem::path installed = std::filesystem::path(installedFolder) / name;
+  if (std::filesystem::exists(std::filesystem::status(installed, error))) return installed;
+  return name;
+}
+
 // The first `size` bytes of the file, or nothing with the reason in `problem`.
-std::optional<std::vector<std::uint8_t>> ReadStart(const char* name, std::size_t size,
-                                                   std::string& problem) {
+std::optional<std::vector<std::uint8_t>> ReadStart(const std::filesystem::path& name,
+                                                   std::size_t size, std::string& problem) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(name, error);
   if (!std::filesystem::exists(status)) {
@@ -56,8 +73,9 @@ std::optional<std::vector<std::uint8_t>> ReadStart(const char* name, std::size_t
   return bytes;
 }
 
-void ReportFallback(const char* name, const std::string& problem, const char* what) {
-  std::cerr << name << ": " << problem << ", using the built-in " << what << "\n";
+void ReportFallback(const std::filesystem::path& name, const std::string& problem,
+                    const char* what) {
+  std::cerr << name.string() << ": " << problem << ", using the built-in " << what << "\n";
 }
 
 bool HoldsWholePicture(std::span<const std::uint8_t> bytes) {
@@ -77,7 +95,8 @@ PaletteRecord ToRecord(std::span<const std::uint8_t> bytes) {
 void DrawPicture() {
   const std::size_t size = ImageSize(0, 0, kPictureRight, kPictureBottom);
   std::string problem;
-  std::optional<std::vector<std::uint8_t>> buffer = ReadStart(kArtworkPictureFile, size, problem);
+  const std::filesystem::path file = Find(kArtworkPictureFile);
+  std::optional<std::vector<std::uint8_t>> buffer = ReadStart(file, size, problem);
   if (buffer && !HoldsWholePicture(*buffer)) {
     problem = "header is not 449 x 149";
     buffer.reset();
@@ -85,7 +104,7 @@ void DrawPicture() {
   if (buffer) {
     PutImage(0, 0, *buffer, NormalPut);
   } else {
-    ReportFallback(kArtworkPictureFile, problem, "picture");
+    ReportFallback(file, problem, "picture");
     PutImage(0, 0, BuiltinPicture(), NormalPut);
   }
   // The buffer is given back here, right after drawing.
@@ -93,17 +112,22 @@ void DrawPicture() {
 
 void ApplyPalette() {
   std::string problem;
+  const std::filesystem::path file = Find(kArtworkPaletteFile);
   const std::optional<std::vector<std::uint8_t>> bytes =
-      ReadStart(kArtworkPaletteFile, kPaletteRecordBytes, problem);
+      ReadStart(file, kPaletteRecordBytes, problem);
   if (bytes) {
     SetAllPalette(ToRecord(*bytes));
   } else {
-    ReportFallback(kArtworkPaletteFile, problem, "palette");
+    ReportFallback(file, problem, "palette");
     SetAllPalette(ToRecord(BuiltinPalette()));
   }
 }
 
 }  // namespace
+
+void SetInstalledArtworkFolder(std::string folder) {
+  installedFolder = std::move(folder);
+}
 
 void LoadArtwork() {
   SetActivePage(1);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "artwork/artwork.h"
+#include "device/desktop/data_folder.h"
 #include "device/desktop/host_options.h"
 #include "device/desktop/host_settings.h"
 #include "device/desktop/process_guard.h"
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
     std::cerr << "haybop: ignoring " << remembered.problem << std::endl;
   }
   if (!remembered.skipped.empty()) std::cerr << "haybop: " << remembered.skipped << std::endl;
+
+  // The artwork is looked for in the current folder, then in the installed copy's.
+  haybop::SetInstalledArtworkFolder(haybop::DataFolderFromBinary(HAYBOP_DATA_FROM_BINARY));
 
   haybop::SdlPlatform platform(haybop::ApplyHostOptions(command.options, remembered.settings));
   platform.SetWindowIcon(haybop::WindowIconPixels(), haybop::WindowIconSize());

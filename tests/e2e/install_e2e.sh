@@ -3,8 +3,8 @@
 # desktop entry, the icons, the metainfo and the manual page where a desktop
 # looks for them, and the README with everything it links to beside the
 # licence; the installed game, started from a folder with no artwork in it,
-# opens its window with its art (the built-in copy), then leaves with F10
-# and a key with status 0.
+# opens its window with the installed art, saying nothing about it, then
+# leaves with F10 and a key with status 0.
 #
 # Needs Xvfb and xdotool (Debian packages xvfb, xdotool) and python3.
 # Usage: install_e2e.sh <haybop binary> <xtool binary> <cmake> <build dir>
@@ -53,7 +53,7 @@ for key in Type=Application Name=Haybop Icon=haybop Exec="$prefix/bin/haybop" Pa
 done
 grep -q '^Categories=.*Game;' "$entry" || fail "the desktop entry is not in the Game category"
 
-# Started from a folder without artwork files, it falls back to its own.
+# Started from a folder without artwork files, it finds the installed ones.
 elsewhere="$E2E_TMP/elsewhere"
 mkdir "$elsewhere"
 GAME_BIN="$prefix/bin/haybop"
@@ -66,10 +66,11 @@ GAME_PID=$!
 window=$(wait_for_window Haybop 20)
 
 # On the title the frame marks the picture's edge; the corner sprites and
-# the rest must match the installed artwork, which is the built-in copy.
+# the rest must match the installed artwork.
 ART_DIR=$data
 find_picture "$window" 40
 ls -A "$elsewhere" | grep -q . && fail "the game wrote into the folder it was started from"
+grep -F 'FARM.' "$E2E_TMP/game.err" && fail "the game did not find the installed artwork files"
 
 leave_by_f10 10
 echo "PASS"
