@@ -3,9 +3,11 @@
 # finds no errors in it; apt-get installs it; the installed desktop entry and
 # metainfo validate and man finds the manual page; `haybop` from the PATH,
 # started where the desktop entry starts it, opens its window with the
-# installed art, then leaves with F10 and a key with status 0. The package,
-# and anything apt-get brought with it, is purged again, also when the test
-# fails, so the machine is left as it was.
+# installed art, then leaves with F10 and a key with status 0. The package
+# is purged again, also when the test fails, and nothing else: the test runs
+# only where haybop's dependencies are installed already, so the package is
+# all it brings, and whatever else is installed or removed meanwhile (by
+# another program) is left as it is.
 #
 # Needs root, apt-get and dpkg (skipped without them), and dpkg-dev, lintian,
 # appstream, desktop-file-utils, man-db, Xvfb, xdotool and python3.
@@ -34,29 +36,24 @@ dpkg-query -W -f='${Status}' haybop 2>/dev/null | grep -qx "install ok installed
   skip "a haybop package is installed already, and this test would replace it"
 if other=$(command -v haybop); then skip "another haybop is on the PATH ($other)"; fi
 
-installed_packages() {
-  dpkg-query -W -f='${Status}\t${Package}:${Architecture}\n' | awk -F'\t' '$1 == "install ok installed" { print $2 }' |
-    sort
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -qx "install ok installed"
 }
-BEFORE=$(installed_packages)
-BROUGHT=
+INSTALLED=
 
 export DEBIAN_FRONTEND=noninteractive
-APT=(apt-get -y -q -o DPkg::Lock::Timeout=300)
+# Never removes what nothing needs any more: that may be another's.
+APT=(apt-get -y -q -o DPkg::Lock::Timeout=300 -o APT::Get::AutomaticRemove=false)
 
-# Purges what the install brought, and says so when the machine is not as
-# it was before.
+# Purges haybop if this test installed it, and only haybop; says so when
+# it is still there.
 purge() {
-  local now said
-  if [ -n "$BROUGHT" ]; then
-    # shellcheck disable=SC2086
-    said=$("${APT[@]}" purge $BROUGHT 2>&1) || echo "apt-get purge $BROUGHT failed: $said" >&2
-    BROUGHT=
-  fi
-  now=$(installed_packages)
-  if [ "$now" != "$BEFORE" ]; then
-    echo "the installed packages differ from before the test:" >&2
-    diff <(echo "$BEFORE") <(echo "$now") >&2 || true
+  local said
+  [ -n "$INSTALLED" ] || return 0
+  INSTALLED=
+  said=$("${APT[@]}" purge haybop 2>&1) || echo "apt-get purge haybop failed: $said" >&2
+  if installed haybop; then
+    echo "haybop is still installed after the purge" >&2
     return 1
   fi
 }
@@ -77,11 +74,21 @@ echo "lintian on $(basename "$deb"): $(grep -c '^[EWIPX]: ' "$E2E_TMP/package.er
 grep '^[EWIPX]: ' "$E2E_TMP/package.err" || true
 dpkg-deb --field "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
 
-BROUGHT=haybop
+# What installing it would bring: haybop alone, or the machine would be
+# changed by more than this test can take back as it found it.
+"${APT[@]}" install --simulate --no-install-recommends "$deb" >"$E2E_TMP/apt-plan.log" 2>&1 ||
+  fail "apt-get cannot install the package: $(cat "$E2E_TMP/apt-plan.log")"
+others=$(awk '$1 == "Inst" && $2 != "haybop" { print $2 }' "$E2E_TMP/apt-plan.log" | tr '\n' ' ')
+[ -z "$others" ] || skip "installing haybop would also install ${others}(scripts/deps test installs them)"
+grep -q '^Inst haybop ' "$E2E_TMP/apt-plan.log" || fail "apt-get plans no install of haybop: $(cat "$E2E_TMP/apt-plan.log")"
+
+INSTALLED=haybop
 "${APT[@]}" install --no-install-recommends "$deb" >"$E2E_TMP/apt.log" 2>&1 ||
   fail "apt-get install failed: $(cat "$E2E_TMP/apt.log")"
-BROUGHT=$(comm -13 <(echo "$BEFORE") <(installed_packages) | tr '\n' ' ')
-echo "installed: $BROUGHT"
+# Set up by this install (not by another program meanwhile): haybop alone.
+set_up=$(sed -n 's/^Setting up \([^: ]*\).*/\1/p' "$E2E_TMP/apt.log" | tr '\n' ' ')
+[ "$set_up" = "haybop " ] || fail "apt-get set up ${set_up}where only haybop was planned"
+echo "installed: haybop"
 dpkg --verify haybop || fail "the installed files differ from the package's checksums"
 
 for file in /usr/games/haybop /usr/share/haybop/FARM.SHP /usr/share/haybop/FARM.PAL \
@@ -127,6 +134,6 @@ leave_by_f10 10
 [ "$(LC_ALL=C ls -A "$data" | tr '\n' ' ')" = "FARM.PAL FARM.SHP " ] || fail "the game wrote into $data: $(ls -A "$data")"
 dpkg --verify haybop || fail "the installed files changed while the game ran"
 
-purge || fail "the purge left the machine changed"
+purge || fail "the purge left haybop installed"
 if [ -e /usr/games/haybop ] || [ -e /usr/share/haybop ]; then fail "the purge left the game's files behind"; fi
 echo "PASS"
