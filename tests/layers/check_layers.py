@@ -63,6 +63,7 @@ SYSTEM_OWNERS = [
     (POSIX, {"device/desktop", "server"}, "the operating system"),
     (re.compile(r"^(immintrin|x86intrin|[a-z]mmintrin)\.h$"), {"device/host"}, "the CPU's intrinsics"),
     (re.compile(r"^(boost|nlohmann|openssl)/"), {"server"}, "the relay server's libraries"),
+    (re.compile(r"^zlib\.h$"), {"device/virtual"}, "zlib (its PNG writer's)"),
 ]
 STANDARD = set("""
 algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
