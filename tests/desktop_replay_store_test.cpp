@@ -1,8 +1,6 @@
 // The desktop's replay folder: where it is, files written whole, the newest
 // 50 kept and nothing else touched, the newest found, and every way a file
 // can be wrong told in one line naming it.
-#include "device/desktop/replay_store.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "device/desktop/replay_store.h"
 
 namespace haybop {
 namespace {
@@ -58,7 +58,8 @@ class ReplayFolderTest : public ::testing::Test {
   std::string root_, folder_;
 };
 
-const char* const kGood = "haybop-replay 1\ngame 1.0\nseed 5\nkey 3 0 0d\nturn 1 9 00000001 00000002\nend 1\n";
+const char* const kGood =
+    "haybop-replay 1\ngame 1.0\nseed 5\nkey 3 0 0d\nturn 1 9 00000001 00000002\nend 1\n";
 
 TEST_F(ReplayFolderTest, SavesWholeAndReadsBack) {
   ASSERT_EQ(SaveReplayFile(folder_, "a.replay", kGood), std::nullopt);
@@ -66,7 +67,8 @@ TEST_F(ReplayFolderTest, SavesWholeAndReadsBack) {
   ASSERT_EQ(SaveReplayFile(folder_, "a.replay", kGood), std::nullopt);
   EXPECT_EQ(fs::status(folder_).permissions() & fs::perms::all, fs::perms::owner_all);
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder_))
+    names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"a.replay"}) << "no file left half-way";
   const LoadedReplay loaded = LoadReplayFile(folder_ + "/a.replay");
   ASSERT_TRUE(loaded.replay) << loaded.problem;
@@ -107,10 +109,12 @@ TEST_F(ReplayFolderTest, EveryBadFileIsOneLineNamingIt) {
     std::string path, problem;
   };
   const std::vector<Case> cases = {
-      {root_ + "/none.replay", "'" + root_ + "/none.replay': cannot read it (No such file or directory)"},
+      {root_ + "/none.replay",
+       "'" + root_ + "/none.replay': cannot read it (No such file or directory)"},
       {folder_, "'" + folder_ + "': not a replay (not a file)"},
       {damaged, "'" + damaged + "': damaged at line 4: a key out of order"},
-      {large, "'" + large + "': too large for a replay (1048577 bytes; a replay is at most 1048576)"},
+      {large,
+       "'" + large + "': too large for a replay (1048577 bytes; a replay is at most 1048576)"},
       {other, "'" + other + "': a replay of format version 9; this game reads version 1"},
   };
   for (const Case& c : cases) {
