@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -30,9 +31,12 @@
 
 #include "artwork/artwork.h"
 #include "device/graph.h"
+#include "device/host/replay_file.h"
 #include "device/keys.h"
 #include "device/platform.h"
 #include "device/virtual/virtual_platform.h"
+#include "replay/player.h"
+#include "replay/recorder.h"
 #include "screens/title.h"
 #include "shell/exit.h"
 #include "shell/match.h"
@@ -372,11 +376,13 @@ struct SessionEnd {
 // turn, until F10, the window closing, or the session's matches are played.
 // Returns the first broken rule, or nothing.
 std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Tally& tally,
-                                             std::uint64_t& trace) {
+                                             std::uint64_t& trace, ReplayRecorder& recorder) {
   // As at program start, whatever the session before left behind.
   SoundOn = false;
   Typist typist(seed);
   InstalledSoak p(typist);
+  // Recorded as the desktop records a run, so a failure can be watched.
+  p->SetTap(&recorder);
   std::optional<std::uint64_t> closeAt;
   if (typist.OneIn(2)) {
     closeAt = typist.Below(4u * 60 * 60 * 1000);
@@ -410,7 +416,9 @@ std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Ta
       }
       where = "match " + std::to_string(m) + ", options and first landscape";
       p->StartBudget(where);
-      BeginMatch(state);
+      // A fresh state each match, as PlayMatch starts it.
+      state = MatchState{};
+      BeginMatch(state, recorder);
       p->SetTyping(true);
       if (scripted && (state.FirstPlayer != first || state.ComputerMode != mode ||
                        state.PointsToWin != points || SoundOn != sound)) {
@@ -429,6 +437,7 @@ std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Ta
         p->ClearTones();
         const MatchState before = state;
         PlayTurn(state);
+        recorder.TurnPlayed(turn, state, p->GetScreen());
         ++tally.turns;
         if (state.DanScore + state.StanScore != before.DanScore + before.StanScore) {
           ++tally.barnHits;
@@ -469,8 +478,16 @@ std::optional<std::string> PlaySessionTraced(std::uint64_t seed, int matches, Ta
 
 std::optional<std::string> PlaySession(std::uint64_t seed, int matches, Tally& tally) {
   std::uint64_t trace = seed;
-  std::optional<std::string> broken = PlaySessionTraced(seed, matches, tally, trace);
+  ReplayRecorder recorder("soak");
+  std::optional<std::string> broken = PlaySessionTraced(seed, matches, tally, trace, recorder);
   tally.sessionTraces.push_back(trace);
+  if (broken) {
+    // The failing session as a replay to attach to a report: haybop --replay plays it.
+    const std::string name =
+        "soak-" + std::to_string(seed) + "-" + std::to_string(matches) + ".replay";
+    std::ofstream(name, std::ios::binary) << WriteReplay(recorder.Recorded());
+    *broken += "\n  recorded as " + (std::filesystem::current_path() / name).string();
+  }
   return broken;
 }
 
@@ -621,6 +638,40 @@ TEST(Soak, TheWholeGameEndsOnlyByF10OrClosing) {
     }
   }
   std::cout << "[ soak ] " << runs << " runs of the game, " << byF10 << " ended by F10\n";
+}
+
+}  // namespace
+}  // namespace haybop
+
+namespace haybop {
+namespace {
+
+// What the soak records of a session is what a failing one leaves behind:
+// played back, it gives every turn as the session played it.
+TEST(SoakRecordingTest, ASessionPlaysBackTurnForTurn) {
+  for (const std::uint64_t seed : {1'958ull, 1'959ull, 1'960ull}) {
+    Tally tally;
+    std::uint64_t trace = seed;
+    ReplayRecorder recorder("soak");
+    ASSERT_FALSE(PlaySessionTraced(seed, 3, tally, trace, recorder)) << seed;
+    ASSERT_EQ(tally.left, 0) << "a match left after its turns cannot be played back whole";
+    const haybop::Replay& recorded = recorder.Recorded();
+
+    VirtualPlatform p;
+    InstallPlatform(&p);
+    ReplayPlayer player(recorded);
+    p.SetTap(&player);
+    try {
+      RunGame(player);
+    } catch (const ProgramExit&) {
+    }
+    p.SetTap(nullptr);
+    InstallPlatform(nullptr);
+    EXPECT_NE(player.Result(), ReplayPlayer::Ending::kDiffers)
+        << "seed " << seed << ": " << player.Problem() << " (" << player.WhatDiffered() << ")";
+    EXPECT_EQ(player.TurnsChecked(), recorded.Turns()) << "seed " << seed;
+    EXPECT_GT(recorded.Turns(), 0u) << "seed " << seed;
+  }
 }
 
 }  // namespace
