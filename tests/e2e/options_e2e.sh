@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The command line without any display: --help and --version answer on
-# standard output with status 0 and never try for a window; a mistake is one
-# line on standard error and status 2. A damaged settings file is named in
+# The command line without any display: --help (-h) and --version answer on
+# standard output with status 0 and never try for a window, or with status 1
+# and one line on standard error where that output cannot be written; a
+# mistake is one line on standard error and status 2. A damaged settings file is named in
 # one line and the game goes on to open its graphics (which fail here).
 # Usage: options_e2e.sh <haybop binary> <version>
 source "$(dirname "$0")/lib.sh"
@@ -28,6 +29,19 @@ run --help
 for option in --fullscreen --window "--volume N" --mute --version; do
   grep -q -- "$option" "$E2E_TMP/out" || fail "--help does not name $option"
 done
+
+# Help or a version that cannot be written is a failure, said on standard error.
+for option in --help -h --version; do
+  status=0
+  (cd "$(dirname "$GAME_BIN")" && exec timeout --kill-after=5 20 "$GAME_BIN" $option) \
+    >/dev/full 2>"$E2E_TMP/err" </dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "$option into /dev/full: status $status, not 1"
+  [ "$(cat "$E2E_TMP/err")" = "haybop: cannot write to standard output (No space left on device)" ] ||
+    fail "$option into /dev/full: not the one line, but: $(cat "$E2E_TMP/err")"
+done
+
+run -h
+[ "$STATUS" -eq 0 ] && [[ "$OUT" == "Usage: haybop [OPTION]..."* ]] || fail "-h: status $STATUS: $OUT"
 
 run --window --version
 [ "$STATUS" -eq 0 ] || fail "--version: status $STATUS"
