@@ -21,8 +21,9 @@ for delay in 0 2 4 6 8 10 12 15 18 21 24 28 32 36 40 45 50 55 60; do
   export DISPLAY=":$display"
   "$XTOOL" kill-on-create "$server" "$delay" >"$E2E_TMP/watch.out" 2>&1 &
   watcher=$!
-  for _ in $(seq 100); do
-    grep -q ready "$E2E_TMP/watch.out" 2>/dev/null && break
+  # Only once it watches does the game start, or the first window goes unseen.
+  until grep -q ready "$E2E_TMP/watch.out" 2>/dev/null; do
+    kill -0 "$watcher" 2>/dev/null || fail "the watcher ended: $(cat "$E2E_TMP/watch.out")"
     sleep 0.02
   done
   status=0
