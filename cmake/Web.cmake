@@ -21,7 +21,8 @@ set_target_properties(haybop_speaker PROPERTIES SUFFIX ".wasm")
 
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/device/web)
 add_executable(haybop_page src/shell/web_main.cpp)
-target_link_libraries(haybop_page PRIVATE haybop_shell haybop_web)
+target_link_libraries(haybop_page PRIVATE haybop_replay haybop_shell haybop_web)
+target_compile_definitions(haybop_page PRIVATE HAYBOP_VERSION="${PROJECT_VERSION}")
 add_dependencies(haybop_page haybop_art_files haybop_speaker)
 set_target_properties(haybop_page PROPERTIES OUTPUT_NAME haybop SUFFIX ".html")
 set(speaker_wasm $<TARGET_FILE:haybop_speaker>)
@@ -38,12 +39,13 @@ target_link_options(haybop_page PRIVATE
   -sEXPORTED_FUNCTIONS=[_main,_hb_key_down,_hb_fit_picture,_hb_volume_adjust,_hb_volume_gain,_hb_volume_title,_hb_message_space,_hb_message_arrived]
   # SHELL: keeps each option with its value; the list would merge repeats.
   "SHELL:--js-library ${web_dir}/web_platform.js"
+  "SHELL:--js-library ${web_dir}/web_replay.js"
   "SHELL:--shell-file ${web_dir}/shell.html"
   "SHELL:--embed-file ${HAYBOP_ART_SHP}@/FARM.SHP"
   "SHELL:--embed-file ${HAYBOP_ART_PAL}@/FARM.PAL"
   "SHELL:--embed-file ${speaker_wasm}@/audio/speaker.wasm")
 set_property(TARGET haybop_page APPEND PROPERTY LINK_DEPENDS
-  ${web_dir}/web_platform.js ${web_dir}/shell.html ${HAYBOP_ART_SHP} ${HAYBOP_ART_PAL})
+  ${web_dir}/web_platform.js ${web_dir}/web_replay.js ${web_dir}/shell.html ${HAYBOP_ART_SHP} ${HAYBOP_ART_PAL})
 
 # The shot scanner in WebAssembly for Node.js, to compare its flights with
 # the native build's (bench/measure_shots.sh); built only when asked for.
