@@ -5,7 +5,8 @@
 // the same checksums in WebAssembly as on the virtual platform. The ended
 // card then offers "copy a link to this match", whose link carries the same
 // replay, and "watch again", which watches it again. A link that carries
-// no replay, and one whose replay is damaged, each get one line on the card.
+// no replay, one that inflates far beyond any replay, and one whose replay
+// is damaged each get one line on the card.
 //
 // Usage: replay_e2e.js <page folder> <replays folder>
 // Exits 77 (skipped) when no Chromium is installed.
@@ -110,7 +111,9 @@ async function main() {
         await expectCard(page, 'ended', 10);
         await page.evaluate(`document.getElementById('copy-link').click()`);
         const said = await waitFor('the link', 10, async () => { const n = await note(page); return { ok: /#replay=|copied/.test(n), why: n, n }; });
-        const link = said.n.includes('#replay=') ? said.n : await page.evaluate('navigator.clipboard.readText()').catch(() => '');
+        // Copied, or shown where the clipboard is out of reach; kept on the button either way.
+        const link = await page.evaluate(`document.getElementById('copy-link').getAttribute('data-link') || ''`);
+        if (!said.n.includes('copied') && said.n !== link) throw new Error(`the card says "${said.n}"`);
         const code = link.split('#replay=')[1];
         if (!code) throw new Error(`no link to read: "${said.n}"`);
         const carried = zlib.inflateRawSync(Buffer.from(code, 'base64url')).toString();
@@ -129,12 +132,17 @@ async function main() {
       });
     }
 
-    await check('a link that carries no replay is one line', async () => {
-      const page = await openPage(browser, `${server.url}haybop.html#replay=not*a*replay`, 0, { width: WIDTH, height: HEIGHT });
-      const said = await waitFor('the line', 30, async () => { const n = await note(page); return { ok: n !== '', n }; });
-      if (said.n !== 'This link carries no replay that can be read.') throw new Error(`it said "${said.n}"`);
-      return said.n;
-    });
+    // Not base64url at all, and 8 MB of one letter inflating from a few KB.
+    const bomb = zlib.deflateRawSync(Buffer.alloc(8 << 20, 'k')).toString('base64url');
+    for (const [what, code] of [['no replay', 'not*a*replay'], ['far too much', bomb]]) {
+      await check(`a link that carries ${what} is one line`, async () => {
+        const page = await openPage(browser, `${server.url}haybop.html#replay=${code}`, 0, { width: WIDTH, height: HEIGHT });
+        const said = await waitFor('the line', 30, async () => { const n = await note(page); return { ok: n !== '', n }; });
+        if (said.n !== 'This link carries no replay that can be read.') throw new Error(`it said "${said.n}"`);
+        if (page.errors.length) throw new Error(`the page threw: ${page.errors.join('; ')}`);
+        return `a link with ${what}: ${said.n}`;
+      });
+    }
     await check('a damaged replay is one line, and nothing is played', async () => {
       const damaged = 'haybop-replay 1\ngame 1.0\nkey 5 0 0d\nkey 4 0 0d\nend 0\n';
       const page = await openPage(browser, `${server.url}haybop.html#replay=${linkCode(damaged)}`, 0, { width: WIDTH, height: HEIGHT });

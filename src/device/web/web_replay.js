@@ -95,8 +95,23 @@ mergeInto(LibraryManager.library, {
         var binary = atob(code.replace(/-/g, '+').replace(/_/g, '/'));
         var bytes = new Uint8Array(binary.length);
         for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-        var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-        return new Response(stream).text();
+        var reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+        var parts = [], size = 0;
+        // Read a piece at a time, so a link that inflates without end is
+        // refused at the limit instead of filling the memory.
+        var next = function() {
+          return reader.read().then(function(piece) {
+            if (piece.done) return new Blob(parts).text();
+            size += piece.value.length;
+            if (size > HBReplay.maxBytes) {
+              reader.cancel();
+              throw new Error('too large');
+            }
+            parts.push(piece.value);
+            return next();
+          });
+        };
+        return next();
       });
     },
 
@@ -104,7 +119,9 @@ mergeInto(LibraryManager.library, {
       if (!HBReplay.last) return;
       HBReplay.encode(HBReplay.last).then(function(code) {
         var link = location.origin + location.pathname + location.search + '#replay=' + code;
-        HBReplay.link = link;
+        // Kept on the button too, where it can be read again.
+        var button = document.getElementById('copy-link');
+        if (button) button.setAttribute('data-link', link);
         var done = function() { HBReplay.note('A link to this match is copied.'); };
         if (navigator.clipboard) {
           navigator.clipboard.writeText(link).then(done, function() { HBReplay.note(link); });
