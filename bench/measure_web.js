@@ -6,13 +6,20 @@
 //   - the page's main-thread busy time while the game waits for a key
 //     (DevTools Performance.getMetrics, TaskDuration), at the title and at
 //     the launch prompt
-//   - how long a shot of 45 degrees at speed 100 sounds, its flight and the
-//     blast that follows at once, from the samples the page sent to its
-//     output, against the game's own timeline (haybop_webref)
-//   - how soon F10 is answered after a flood of 500 stray keys at a prompt
+//   - at each CPU rate (DevTools' throttling, 1x, 4x and 6x): Dan's shot
+//     of 45 degrees at speed 100 until Stan's prompt, as the canvas shows
+//     it, and the frames shown meanwhile; how long the shot sounds, its
+//     flight and the blast that follows at once, and how far each beep and
+//     the fanfare's silences are off their delays, from the samples the
+//     page sent to its output, against the game's own timeline
+//     (haybop_webref); how soon F10 is answered after a flood of 500 stray
+//     keys at Stan's prompt
+// Given a second page folder (an earlier build, say), it measures that one
+// too, run by run in turn with this one, so both meet the same machine.
 // It reports; it does not judge.
 //
-// Usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan>
+// Usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan> [<page folder to compare>]
+//   HAYBOP_MEASURE_RATES    the CPU rates (default 1,4,6)
 //   HAYBOP_MEASURE_STARTS   loads to time (default 5)
 //   HAYBOP_MEASURE_SECONDS  seconds of each busy-time reading (default 10)
 //   HAYBOP_FIXED_TIME       the time of day the page's clock is held at, in
@@ -28,10 +35,16 @@ const { Browser, findChromium, waitFor } = require('../tests/web/cdp');
 const { drawReferences, openPage, expectCard, step, recordedAudio } = require('../tests/web/session');
 const { serve } = require('../scripts/serve');
 
-const [pageDir, webref, audioScan] = process.argv.slice(2);
+const [pageDir, webref, audioScan, beforeDir] = process.argv.slice(2);
 if (!pageDir || !webref || !audioScan) {
-  console.error('usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan>');
+  console.error('usage: measure_web.js <page folder> <haybop_webref> <haybop_audio_scan> [<page folder to compare>]');
   process.exit(2);
+}
+const rates = (process.env.HAYBOP_MEASURE_RATES || '1,4,6').split(',').map(Number);
+let beforeServer = null;
+async function serveBefore() {
+  if (!beforeServer) beforeServer = await serve(beforeDir);
+  return beforeServer;
 }
 const starts = Number(process.env.HAYBOP_MEASURE_STARTS || 5);
 const seconds = Number(process.env.HAYBOP_MEASURE_SECONDS || 10);
@@ -64,6 +77,67 @@ async function busy(page) {
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const t1 = await metric(page, 'TaskDuration'), w1 = Date.now();
   return (100 * (t1 - t0)) / ((w1 - w0) / 1000);
+}
+
+// Every beep of the game (Beep) is a 20 ms tone; the title's fanfare has a
+// 10 ms silence between its beeps, the last of its 30 silent.
+const kBeepMs = 20, kGapMs = 10, kFanfareGaps = 28;
+
+// From a fresh browser at this CPU rate: Dan's shot of 45 degrees at speed
+// 100 from the Enter that launches it to Stan's prompt, as the canvas shows
+// it; the frames shown meanwhile; the shot's sound and every beep's against
+// their delays, from the samples sent to the output; then 500 stray letters
+// at Stan's prompt and F10 straight away, timed from F10 to the exit notice
+// by the page's console.
+async function shotAndFlood(chromium, pageUrl, rate, pictures, shotMs, work) {
+  const browser = Browser.launch(chromium, size);
+  try {
+    const page = await openPage(browser, pageUrl, hundredths, size);
+    await page.send('Emulation.setCPUThrottlingRate', { rate });
+    await expectCard(page, 'start', 60);
+    await step(page, pictures, 'title', 60, ' ');
+    await step(page, pictures, 'menu', 30, 'x');
+    await step(page, pictures, 'dan-angle', 30, 'ArrowUp', 'Enter');
+    await step(page, pictures, 'dan-speed', 30, '4', '5', 'Enter');
+    await page.evaluate(`window.addEventListener('keydown', (event) => {
+      if (event.code === 'Enter') haybopTest.enterMs = performance.now(); }, true)`);
+    const framesBefore = await page.evaluate('haybopTest.frames');
+    await step(page, pictures, 'stan-angle', 120, '1', '0', '0', 'Enter');
+    const shown = await page.evaluate('({ wall: haybopTest.lastFrameMs - haybopTest.enterMs, frames: haybopTest.frames })');
+    const audio = await recordedAudio(page);
+    const recording = path.join(work, 'audio.f32');
+    fs.writeFileSync(recording, audio.samples);
+    const scan = execFileSync(audioScan, [recording], { encoding: 'utf8' });
+    const tones = [...scan.matchAll(/^tone at [\d.]+ ms length ([\d.]+) ms(?: after ([\d.]+) ms)?/gm)]
+      .map((m) => ({ length: Number(m[1]), after: m[2] === undefined ? null : Number(m[2]) }));
+    const flownMs = Math.max(...tones.map((tone) => tone.length));
+    let beeps = 0, beepsOff = 0, worstMs = 0;
+    const judge = (off) => {
+      beeps++;
+      if (Math.abs(off) > 1) beepsOff++;
+      if (Math.abs(off) > Math.abs(worstMs)) worstMs = off;
+    };
+    tones.forEach((tone, i) => {
+      if (tone.length !== flownMs) judge(tone.length - kBeepMs);
+      if (i >= 1 && i <= kFanfareGaps) judge(tone.after - kGapMs);
+    });
+
+    let noticeMs = null;
+    const listener = (message) => {
+      if (message.method === 'Runtime.consoleAPICalled' && noticeMs === null &&
+          message.params.args.some((arg) => String(arg.value).includes('Attn : Haybop'))) noticeMs = message.params.timestamp;
+    };
+    browser.listeners.add(listener);
+    await page.type(...Array(500).fill('x'));
+    const sentMs = Date.now();
+    await page.press('F10');
+    await waitFor('the exit notice after the flood', 60, () => noticeMs !== null);
+    browser.listeners.delete(listener);
+    return { wallMs: shown.wall, framesPerSecond: ((shown.frames - framesBefore) * 1000) / shown.wall, flownMs,
+             beeps, beepsOff, worstMs, f10Ms: noticeMs - sentMs };
+  } finally {
+    await browser.close();
+  }
 }
 
 async function main() {
@@ -113,43 +187,24 @@ async function main() {
       await browser.close();
     }
 
-    browser = Browser.launch(chromium, size);
-    try {
-      const page = await openPage(browser, url, hundredths, size);
-      await expectCard(page, 'start', 30);
-      await step(page, pictures, 'title', 30, ' ');
-      await step(page, pictures, 'menu', 15, 'x');
-      await step(page, pictures, 'dan-angle', 15, 'ArrowUp', 'Enter');
-      await step(page, pictures, 'dan-speed', 15, '4', '5', 'Enter');
-      await step(page, pictures, 'stan-angle', 60, '1', '0', '0', 'Enter');
-      const audio = await recordedAudio(page);
-      const recording = path.join(work, 'audio.f32');
-      fs.writeFileSync(recording, audio.samples);
-      const scan = execFileSync(audioScan, [recording], { encoding: 'utf8' });
-      const lengths = [...scan.matchAll(/^tone at [\d.]+ ms length ([\d.]+) ms/gm)].map((m) => Number(m[1]));
-      const flown = Math.max(...lengths);
-      console.log(`a shot of 45 degrees at speed 100, its flight and blast: ${flown.toFixed(1)} ms as sent to the output, ` +
-                  `${shotMs} ms on the game's timeline (ratio ${(flown / shotMs).toFixed(4)})`);
-
-      // 500 stray letters at Farmer Stan's prompt, then F10 straight away:
-      // from F10 to the exit notice, as the page's console timed it.
-      let noticeMs = null;
-      const listener = (message) => {
-        if (message.method === 'Runtime.consoleAPICalled' && noticeMs === null &&
-            message.params.args.some((arg) => String(arg.value).includes('Attn : Haybop'))) noticeMs = message.params.timestamp;
-      };
-      browser.listeners.add(listener);
-      await page.type(...Array(500).fill('x'));
-      const sentMs = Date.now();
-      await page.press('F10');
-      await waitFor('the exit notice after the flood', 30, () => noticeMs !== null);
-      browser.listeners.delete(listener);
-      console.log(`F10 after a flood of 500 keys at the prompt: the exit notice ${ms(noticeMs - sentMs)} after it`);
-    } finally {
-      await browser.close();
+    // The shot and the flood, at each CPU rate, for this page and the one to
+    // compare, run by run in turn so that both meet the same machine.
+    const pages = [{ name: 'this page', url }];
+    if (beforeDir) pages.push({ name: 'the page compared', url: `${(await serveBefore()).url}haybop.html` });
+    for (const rate of rates) {
+      for (const { name, url: pageUrl } of pages) {
+        const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+        const got = await shotAndFlood(chromium, pageUrl, rate, pictures, shotMs, work);
+        console.log(`CPU ${rate}x, ${name} (load ${load}): Dan's 45 degrees at 100 until Stan's prompt ${ms(got.wallMs)}, ` +
+                    `${got.framesPerSecond.toFixed(1)} frames a second; its flight and blast ${got.flownMs.toFixed(1)} ms ` +
+                    `as sent to the output, ${shotMs} ms on the game's timeline (ratio ${(got.flownMs / shotMs).toFixed(4)}); ` +
+                    `${got.beeps} beeps and silences, ${got.beepsOff} more than 1 ms off (worst ${got.worstMs.toFixed(2)} ms); ` +
+                    `F10 after 500 keys answered in ${ms(got.f10Ms)}`);
+      }
     }
   } finally {
     await server.close();
+    if (beforeServer) await beforeServer.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
   return 0;
