@@ -7,13 +7,16 @@
 //   toneChanges            each tone change the page hands its AudioWorklet:
 //                          its time on the game's timeline (gameUs) and the
 //                          page's clock as it was handed on (nowUs)
+//   audioSkips             render quanta the tap missed or was given no
+//                          input for (the first 50), where the recording
+//                          is not what the page sent
 // (HAYBOP_TEST_NO_AUDIO leaves audio out; HAYBOP_TEST_NO_WORKLET hides the
 // AudioWorklet, as an insecure context does), and, where HAYBOP_TEST_HUNDREDTHS
 // is given, stops the time of day there, so
 // a match's landscape and wind are the ones a reference run draws.
 (function () {
   'use strict';
-  const test = (window.haybopTest = { frames: 0, firstFrameMs: null, lastFrameMs: null, audio: [], audioRate: 0 });
+  const test = (window.haybopTest = { frames: 0, firstFrameMs: null, lastFrameMs: null, audio: [], audioRate: 0, audioSkips: [] });
 
   // When the start card first asks for a key, and when a key came.
   test.cardMs = null;
@@ -61,8 +64,15 @@
   const noWorklet = typeof HAYBOP_TEST_NO_WORKLET === 'boolean' && HAYBOP_TEST_NO_WORKLET;
   if (window.AudioNode && !noAudio) {
     const tapSource = `class HaybopTestTap extends AudioWorkletProcessor {
-      constructor() { super(); this.block = new Float32Array(4096); this.at = 0; }
+      constructor() { super(); this.block = new Float32Array(4096); this.at = 0; this.next = -1; this.heard = false; }
       process(inputs) {
+        // A render quantum the graph never gave the tap is told, not hidden.
+        if (this.next >= 0 && currentFrame !== this.next) this.port.postMessage({ skipped: currentFrame - this.next, at: this.next });
+        this.next = currentFrame + 128;
+        // So is a quantum for which the graph gave the tap no input at all,
+        // once the page's sound has reached it.
+        if (inputs[0] && inputs[0][0]) this.heard = true;
+        else if (this.heard) this.port.postMessage({ noInput: currentFrame });
         const input = inputs[0] && inputs[0][0];
         const n = input ? input.length : 128;
         for (let i = 0; i < n; i++) {
@@ -105,7 +115,10 @@
           pendingTap = tapModule(context).then(() => {
             const tap = new AudioWorkletNode(context, 'haybop-test-tap', { numberOfOutputs: 0 });
             tap.haybopTap = true;
-            tap.port.onmessage = (event) => test.audio.push(event.data);
+            tap.port.onmessage = (event) => {
+              if (event.data instanceof Float32Array) test.audio.push(event.data);
+              else if (test.audioSkips.length < 50) test.audioSkips.push(event.data);
+            };
             connect.call(source, tap);
           });
         } else {

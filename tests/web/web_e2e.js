@@ -119,7 +119,8 @@ async function expectFanfare(page, work) {
   try {
     execFileSync('python3', [probe, 'fanfare', recording, 'f32', '48000'], { stdio: 'pipe' });
   } catch (error) {
-    throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr}`);
+    const skips = await page.evaluate('JSON.stringify(haybopTest.audioSkips)');
+    throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr} (quanta the recording skipped: ${skips})`);
   }
 }
 
