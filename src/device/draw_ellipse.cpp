@@ -93,6 +93,8 @@ void DrawEllipse(int x, int y, int r, bool fill) {
   const std::int64_t cx = x;
   // Nothing to do when the ellipse lies wholly left or right of the screen.
   if (cx + r < 0 || cx - r > kScreenWidth - 1) return;
+  screen.Touch(cx - r, std::int64_t{y} - rows.VerticalRadius(), cx + r,
+               std::int64_t{y} + rows.VerticalRadius());
   // Rows come in order of v, so a row's outer neighbour is the next row's width.
   std::int64_t knownV = -1, knownWidth = 0;
   ForEachVisibleRow(y, rows.VerticalRadius(), [&](std::int64_t v, std::int64_t row) {

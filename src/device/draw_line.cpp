@@ -25,6 +25,8 @@ void Line(int x1, int y1, int x2, int y2) {
   Screen& screen = ActiveScreen();
   Page& page = screen.Active();
   const auto color = static_cast<std::uint8_t>(screen.color);
+  // Every pixel of the line lies in the box of its ends.
+  screen.Touch(x1, y1, x2, y2);
 
   // Walk along the major axis a, one pixel a step; b is the minor axis.
   const bool xMajor = std::abs(std::int64_t{x2} - x1) >= std::abs(std::int64_t{y2} - y1);

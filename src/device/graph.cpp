@@ -25,6 +25,7 @@ void InitGraph(int& /*driver*/, int& /*mode*/, std::string_view /*path*/) {
     return;
   }
   for (Page& page : screen.pages) page.fill(0);
+  screen.touched.fill(Area::Whole());
   screen.activePage = 0;
   screen.color = 15;
   screen.fillColor = 15;
@@ -63,7 +64,9 @@ void SetActivePage(int page) {
 }
 
 void ClearDevice() {
-  ActiveScreen().Active().fill(0);
+  Screen& screen = ActiveScreen();
+  screen.Active().fill(0);
+  screen.Touch(0, 0, kScreenWidth - 1, kScreenHeight - 1);
 }
 
 void SetColor(int color) {
@@ -97,6 +100,7 @@ void Bar(int x1, int y1, int x2, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
   if (left > right || top > bottom) return;
+  screen.Touch(left, top, right, bottom);
   std::uint8_t* pixels = screen.Active().data();
   const auto color = static_cast<std::uint8_t>(screen.fillColor);
   if (left == 0 && right == kScreenWidth - 1) {
@@ -115,6 +119,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
   const auto color = static_cast<std::uint8_t>(screen.color);
   const std::int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const std::int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  screen.Touch(left, top, right, bottom);
   DrawSpan(page, left, right, top, color);
   DrawSpan(page, left, right, bottom, color);
   DrawColumn(page, left, top, bottom, color);

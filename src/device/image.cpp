@@ -117,7 +117,9 @@ void PutImage(int x, int y, std::span<const std::uint8_t> buffer, int /*mode*/) 
   if (y >= kScreenHeight) return;
   const std::size_t rowBytes = RowBytes(header->width);
   const int rows = std::min(header->height, kScreenHeight - y);
-  Page& page = ActiveScreen().Active();
+  Screen& screen = ActiveScreen();
+  Page& page = screen.Active();
+  screen.Touch(x, y, std::int64_t{x} + header->width - 1, std::int64_t{y} + rows - 1);
   const std::uint8_t* in = buffer.data() + kImageHeaderBytes;
   for (int row = 0; row < rows; ++row, in += 4 * rowBytes) {
     std::uint8_t* target = page.data() + (y + row) * kScreenWidth + x;

@@ -50,6 +50,8 @@ void DrawBitmapText(Screen& screen, std::int64_t x, std::int64_t y, std::string_
   if (y < 0 || y + cell > kScreenHeight) return;
   Page& page = screen.Active();
   const std::uint8_t color = PenColor(screen);
+  if (!text.empty())
+    screen.Touch(x, y, x + cell * static_cast<std::int64_t>(text.size()) - 1, y + cell - 1);
   std::int64_t penX = x;
   for (const char ch : text) {
     if (penX + cell > kScreenWidth) break;  // this and every later cell hang off the right
@@ -137,8 +139,10 @@ void DrawTriplexText(Screen& screen, std::int64_t x, std::int64_t y, std::string
         const int py = cellTop + static_cast<int>(Scaled(point.y - top, sy));
         if (penDown) {
           DrawClippedLine(page, lastX, lastY, px, py, color);
+          screen.Touch(lastX, lastY, px, py);
         } else {
           Plot(page, px, py, color);
+          screen.Touch(px, py, px, py);
         }
         lastX = px;
         lastY = py;
