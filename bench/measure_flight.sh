@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The pace of a flight, in a real window as large as the screen under its
 # own Xvfb (software rendering, 1920x1080 unless told), on an idle machine
-# and with every core kept busy by a load of our own: nproc busy loops that
-# this script starts for the shot and stops after it.
+# and with every core kept busy by a load of our own: two busy loops a core
+# (HAYBOP_FLIGHT_LOOPS a core) that this script starts for the shot and
+# stops after it.
 #
 # For each, shots of the game at 45 degrees and speed 100 from Farmer Dan's
 # barn (a fresh game each, so a fresh landscape), timed from the outside, by
@@ -30,6 +31,7 @@
 # Usage: measure_flight.sh <haybop> <xtool> [present probe]
 #   HAYBOP_FLIGHT_SIZE    the screen (default 1920x1080)
 #   HAYBOP_FLIGHT_SHOTS   shots on the idle and on the busy machine (default 3)
+#   HAYBOP_FLIGHT_LOOPS   busy loops a core on the busy machine (default 2)
 #   HAYBOP_FLIGHT_KEEP    a folder to keep each shot's drawings, recording and
 #                         last picture in (1-damage.txt, 1-audio.raw ...)
 here=$(dirname "$(realpath "$0")")
@@ -46,7 +48,7 @@ now_ns() { date +%s%N; }
 LOAD_PIDS=()
 start_load() {
   local i
-  for i in $(seq "$cores"); do
+  for i in $(seq $((cores * ${HAYBOP_FLIGHT_LOOPS:-2}))); do
     bash -c 'while :; do :; done' &
     LOAD_PIDS+=($!)
     E2E_PIDS+=($!)
@@ -156,7 +158,7 @@ measure() {
   fail "five shots in a row could not be timed"
 }
 
-echo "== The pace of a flight at full screen ($size under Xvfb, $cores cores, $(date -u +%Y-%m-%d))"
+echo "== The pace of a flight at full screen ($size under Xvfb, $cores cores, $(date -u +%Y-%m-%d), load $(cut -d' ' -f1-3 /proc/loadavg))"
 for load in idle busy; do
   for _ in $(seq "${HAYBOP_FLIGHT_SHOTS:-3}"); do measure "$load"; done
 done

@@ -27,11 +27,19 @@ constexpr unsigned kFrameMs = 3;
 constexpr int kFlightFrames = 707;
 constexpr std::int64_t kRefreshUs = 16667;
 
+// One pixel of page 0 drawn as a drawing operation would, saying so.
+void Poke(Screen& screen, int index, int value) {
+  screen.pages[0][static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value);
+  screen.Touch(index % kScreenWidth, index / kScreenWidth, index % kScreenWidth,
+               index / kScreenWidth);
+}
+
 // The frame number, drawn where the window can read it back.
 void DrawFrame(Screen& screen, int frame) {
-  screen.pages[0][0] = static_cast<std::uint8_t>(frame);
-  screen.pages[0][1] = static_cast<std::uint8_t>(frame >> 8);
-  screen.pages[0][100 + frame % 1000] ^= 0x0F;  // the cow moves on
+  Poke(screen, 0, frame & 0xFF);
+  Poke(screen, 1, frame >> 8);
+  const int cow = 100 + frame % 1000;
+  Poke(screen, cow, screen.pages[0][static_cast<std::size_t>(cow)] ^ 0x0F);  // the cow moves on
 }
 int FrameShown(const Picture& picture) {
   return picture.page[0] | picture.page[1] << 8;
@@ -229,11 +237,15 @@ struct Fixture {
   Fixture() : link(clock), game(screen, link, mailbox, [this] { ++wakes; }) {
     clock.CloseWhenStuck(&link);
   }
-  // What the window would take now.
+  // What the window would take now, were it up to date with the last take.
   std::unique_ptr<Picture> Taken() {
-    auto picture = std::make_unique<Picture>();
-    return mailbox.Take(picture) ? std::move(picture) : nullptr;
+    auto picture = std::make_unique<Picture>(window);
+    if (!mailbox.Take(window)) return nullptr;
+    *picture = window;
+    window.changed = Area{};
+    return picture;
   }
+  Picture window;
   Screen screen;
   SimClock clock;
   GameLink link;
@@ -258,7 +270,7 @@ TEST(GameSideTest, HandsThePictureOverOnlyWhenItChanged) {
     void (*make)(Screen&);
   };
   for (const Change& change : {
-           Change{"a pixel of page 0", [](Screen& s) { s.pages[0][kPageBytes - 1] = 9; }},
+           Change{"a pixel of page 0", [](Screen& s) { Poke(s, kPageBytes - 1, 9); }},
            Change{"a colour of the palette", [](Screen& s) { s.palette[3] = 33; }},
        }) {
     const std::uint64_t before = f.game.Published();
@@ -267,7 +279,15 @@ TEST(GameSideTest, HandsThePictureOverOnlyWhenItChanged) {
     EXPECT_EQ(f.game.Published(), before + 1) << change.what;
   }
   const std::uint64_t before = f.game.Published();
-  f.screen.pages[1][5] = 7;  // the hidden page is nobody's business
+  // The hidden page is nobody's business.
+  f.screen.activePage = 1;
+  f.screen.pages[1][5] = 7;
+  f.screen.Touch(5, 0, 5, 0);
+  f.screen.activePage = 0;
+  f.game.KeyPressed();
+  EXPECT_EQ(f.game.Published(), before);
+  // Drawn over with what was there already: nothing to show.
+  Poke(f.screen, 640 * 200 + 30, f.screen.pages[0][640 * 200 + 30]);
   f.game.KeyPressed();
   EXPECT_EQ(f.game.Published(), before);
 
@@ -275,6 +295,41 @@ TEST(GameSideTest, HandsThePictureOverOnlyWhenItChanged) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->page[kPageBytes - 1], 9);
   EXPECT_EQ(picture->palette[3], 33);
+}
+
+TEST(GameSideTest, HandsOverOnlyTheRowsThatChangedAndKeepsTheWindowsCopyTrue) {
+  Fixture f;
+  f.game.SetMode(PictureMode::kGraphics);
+  f.game.KeyPressed();
+  ASSERT_NE(f.Taken(), nullptr);
+  // A box drawn over with what it held, and two pixels in it changed.
+  f.screen.Touch(50, 80, 300, 200);
+  Poke(f.screen, 100 * kScreenWidth + 60, 3);
+  Poke(f.screen, 120 * kScreenWidth + 250, 4);
+  f.game.Delay(0);
+  auto picture = f.Taken();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->changed, (Area{50, 100, 300, 120}));
+
+  // Changes of every size, some taken late: the window's page stays the game's.
+  std::uint32_t seed = 7;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245U + 12345U;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (int round = 0; round < 200; ++round) {
+    const int x = next(kScreenWidth), y = next(kScreenHeight);
+    const int w = next(round % 10 == 0 ? kScreenWidth : 40), h = next(30);
+    for (int yy = y; yy < std::min(y + h, kScreenHeight); ++yy)
+      for (int xx = x; xx < std::min(x + w, kScreenWidth); ++xx)
+        f.screen.pages[0][static_cast<std::size_t>(yy * kScreenWidth + xx)] =
+            static_cast<std::uint8_t>(next(16));
+    f.screen.Touch(x, y, x + w - 1, y + h - 1);
+    f.game.KeyPressed();
+    if (next(3) == 0) continue;  // the window is busy and looks next time
+    f.Taken();
+    ASSERT_TRUE(f.window.page == f.screen.pages[0]) << "round " << round;
+  }
 }
 
 TEST(GameSideTest, TheConsoleIsHandedOverWithEveryChange) {
@@ -298,12 +353,12 @@ TEST(GameSideTest, WakesAParkedWindowWithTheNextPicture) {
   f.game.SetMode(PictureMode::kGraphics);
   f.game.KeyPressed();
   EXPECT_EQ(f.wakes, 0);
-  auto mine = std::make_unique<Picture>();
+  Picture mine;
   ASSERT_TRUE(f.mailbox.Take(mine));
-  ASSERT_TRUE(f.mailbox.Park(mine->serial));
+  ASSERT_TRUE(f.mailbox.Park(mine.serial));
   f.game.KeyPressed();
   EXPECT_EQ(f.wakes, 0) << "nothing new to see";
-  f.screen.pages[0][0] = 4;
+  Poke(f.screen, 0, 4);
   f.game.KeyPressed();
   EXPECT_EQ(f.wakes, 1);
 }

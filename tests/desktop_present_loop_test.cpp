@@ -13,32 +13,30 @@ constexpr std::int64_t kRefreshUs = 16667;
 class RecordingDisplay : public PresentLoop::Display {
  public:
   void Show(const Picture& picture, bool blinkOn) override {
-    shown.push_back({picture.serial, picture.mode, blinkOn});
+    shown.push_back({picture.serial, picture.mode, blinkOn, picture.changed});
   }
   struct Showing {
     std::uint64_t serial;
     PictureMode mode;
     bool blinkOn;
+    Area changed;
   };
   std::vector<Showing> shown;
 };
 
-Picture Graphics(std::uint8_t color) {
-  Picture picture;
-  picture.mode = PictureMode::kGraphics;
-  picture.page.fill(color);
-  return picture;
-}
-
-Picture Console(int textColor) {
-  Picture picture;
-  picture.mode = PictureMode::kConsole;
-  picture.console.SetTextColor(textColor);
-  picture.console.WriteLine("Attn : Haybop");
-  return picture;
-}
-
 struct Fixture {
+  // The game hands over a page of one colour, all of it changed.
+  bool Graphics(std::uint8_t color) {
+    Page page;
+    page.fill(color);
+    return mailbox.PublishPage(page, kDefaultPalette, Area::Whole()).wake;
+  }
+  bool Console(int textColor) {
+    TextConsole console;
+    console.SetTextColor(textColor);
+    console.WriteLine("Attn : Haybop");
+    return mailbox.PublishConsole(console);
+  }
   PictureMailbox mailbox;
   RecordingDisplay display;
   PresentLoop loop{mailbox, display, kRefreshUs};
@@ -56,12 +54,12 @@ TEST(PresentLoopTest, NothingIsShownBeforeTheGameHandsOverAPicture) {
 
 TEST(PresentLoopTest, ShowsTheNewestPictureOncePerRefresh) {
   Fixture f;
-  f.mailbox.Publish(Graphics(1));
+  f.Graphics(1);
   EXPECT_EQ(f.Round(0), PresentPacer::kNever);
   ASSERT_EQ(f.display.shown.size(), 1U);
   // Three more pictures within the refresh: the next round is at its end,
   // and shows only the last of them.
-  for (std::uint8_t c = 2; c <= 4; ++c) f.mailbox.Publish(Graphics(c));
+  for (std::uint8_t c = 2; c <= 4; ++c) f.Graphics(c);
   EXPECT_EQ(f.Round(5000), kRefreshUs);
   EXPECT_EQ(f.display.shown.size(), 1U);
   EXPECT_EQ(f.Round(kRefreshUs), PresentPacer::kNever);
@@ -74,18 +72,39 @@ TEST(PresentLoopTest, ShowsTheNewestPictureOncePerRefresh) {
 
 TEST(PresentLoopTest, AChangedWindowShowsTheSamePictureAgain) {
   Fixture f;
-  f.mailbox.Publish(Graphics(1));
+  f.Graphics(1);
   f.Round(0);
   f.loop.WindowChanged();
   EXPECT_EQ(f.Round(1000), kRefreshUs);
   f.Round(kRefreshUs);
   ASSERT_EQ(f.display.shown.size(), 2U);
   EXPECT_EQ(f.display.shown[1].serial, 1U);
+  EXPECT_EQ(f.display.shown[1].changed, Area::Whole()) << "all of it, on a changed window";
+}
+
+TEST(PresentLoopTest, EachShowingIsToldWhatChangedSinceTheLast) {
+  Fixture f;
+  Page page{};
+  page.fill(1);
+  f.mailbox.PublishPage(page, kDefaultPalette, Area::Whole());
+  f.Round(0);
+  // Two changes before the next refresh, one after it.
+  page.fill(2);
+  f.mailbox.PublishPage(page, kDefaultPalette, Area{10, 10, 20, 20});
+  f.Round(1000);
+  f.mailbox.PublishPage(page, kDefaultPalette, Area{30, 5, 40, 8});
+  f.Round(kRefreshUs);
+  f.mailbox.PublishPage(page, kDefaultPalette, Area{600, 300, 601, 301});
+  f.Round(2 * kRefreshUs);
+  ASSERT_EQ(f.display.shown.size(), 3U);
+  EXPECT_EQ(f.display.shown[0].changed, Area::Whole());
+  EXPECT_EQ(f.display.shown[1].changed, (Area{10, 5, 40, 20}));
+  EXPECT_EQ(f.display.shown[2].changed, (Area{600, 300, 601, 301}));
 }
 
 TEST(PresentLoopTest, BlinkingConsoleTextBlinksByItself) {
   Fixture f;
-  f.mailbox.Publish(Console(143));  // blinking white
+  f.Console(143);  // blinking white
   f.Round(0);
   ASSERT_EQ(f.display.shown.size(), 1U);
   EXPECT_TRUE(f.display.shown[0].blinkOn);
@@ -102,7 +121,7 @@ TEST(PresentLoopTest, BlinkingConsoleTextBlinksByItself) {
 
 TEST(PresentLoopTest, ConsoleTextThatDoesNotBlinkIsShownOnce) {
   Fixture f;
-  f.mailbox.Publish(Console(15));
+  f.Console(15);
   f.Round(0);
   EXPECT_EQ(f.Round(kConsoleBlinkUs), PresentPacer::kNever);
   EXPECT_EQ(f.Round(5 * kConsoleBlinkUs), PresentPacer::kNever);
@@ -111,18 +130,18 @@ TEST(PresentLoopTest, ConsoleTextThatDoesNotBlinkIsShownOnce) {
 
 TEST(PresentLoopTest, ParksOnlyWithNothingNewToTake) {
   Fixture f;
-  f.mailbox.Publish(Graphics(1));
+  f.Graphics(1);
   EXPECT_FALSE(f.loop.Park()) << "a picture waits to be taken";
   f.Round(0);
   EXPECT_TRUE(f.loop.Park());
-  EXPECT_TRUE(f.mailbox.Publish(Graphics(2))) << "the game is asked to wake the window";
+  EXPECT_TRUE(f.Graphics(2)) << "the game is asked to wake the window";
 }
 
 TEST(PresentLoopTest, CountsItsShowingsAndWhatTheyCost) {
   Fixture f;
   std::int64_t now = 0;
   for (int i = 0; i < 3; ++i) {
-    f.mailbox.Publish(Graphics(static_cast<std::uint8_t>(i)));
+    f.Graphics(static_cast<std::uint8_t>(i));
     // Each showing takes 2, 4, then 6 ms of the clock.
     const std::int64_t cost = 2000 * (i + 1);
     int reads = 0;

@@ -81,5 +81,27 @@ TEST(ConsoleViewTest, AShortBufferIsLeftAlone) {
   EXPECT_EQ(small, std::vector<std::uint32_t>(100, 7));
 }
 
+TEST(ConsoleViewTest, TheIndicesAreThePixelsColourForColour) {
+  TextConsole console;
+  console.Clear();
+  for (int color : {7, 14, 0x1F, 143, 0x4E}) {
+    console.SetTextColor(color);
+    console.WriteLine("Attn : Haybop 0123 !");
+  }
+  for (const bool blinkOn : {true, false}) {
+    std::vector<std::uint32_t> pixels(kConsolePixels);
+    std::vector<std::uint8_t> indices(kConsolePixels, 99);
+    DrawConsole(console, blinkOn, pixels);
+    DrawConsoleIndices(console, blinkOn, indices);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      ASSERT_LT(indices[i], 16) << i;
+      ASSERT_EQ(kTextColors[indices[i]], pixels[i]) << i << (blinkOn ? " blink on" : " off");
+    }
+  }
+  std::vector<std::uint8_t> small(100, 7);
+  DrawConsoleIndices(console, true, small);
+  EXPECT_EQ(small, std::vector<std::uint8_t>(100, 7));
+}
+
 }  // namespace
 }  // namespace haybop

@@ -36,6 +36,7 @@ int main() {
             y > 250 + static_cast<int>(30 * std::sin(x / 40.0)) ? 10 : 1;
       }
     }
+    screen.Touch(0, 0, haybop::kScreenWidth - 1, haybop::kScreenHeight - 1);
     platform.Delay(1000);  // the window settles
     before = platform.Presenting();
     const auto start = std::chrono::steady_clock::now();
@@ -50,6 +51,9 @@ int main() {
       for (int row = y - 11; row <= y; ++row)
         for (int col = x - 16; col <= x; ++col)
           screen.pages[0][static_cast<std::size_t>(row * haybop::kScreenWidth + col)] = 15;
+      // As the game's own PutImage would, the two boxes are said to have changed.
+      screen.Touch(px - 16, py - 11, px, py);
+      screen.Touch(x - 16, y - 11, x, y);
       px = x;
       py = y;
       platform.KeyPressed();

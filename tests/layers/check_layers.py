@@ -56,7 +56,7 @@ TEST_BASE = {"device", "device/virtual"}
 # System headers beyond the language's own, and the folders that may use
 # them. A header of this list's last kind, or one not named at all, is
 # refused everywhere: the window system is SDL's business.
-POSIX = re.compile(r"^(unistd|pthread|fcntl|pwd|signal|poll|dirent|dlfcn|termios|sys/[\w/]+)\.h$")
+POSIX = re.compile(r"^(unistd|pthread|sched|fcntl|pwd|signal|poll|dirent|dlfcn|termios|sys/[\w/]+)\.h$")
 SYSTEM_OWNERS = [
     (re.compile(r"^SDL[^/]*\.h$|^SDL2/"), {"device/sdl"}, "SDL"),
     (re.compile(r"^emscripten([./]|$)"), {"device/web"}, "Emscripten"),

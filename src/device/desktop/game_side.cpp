@@ -22,25 +22,26 @@ void GameSide::TakeMessages() {
 }
 
 void GameSide::Publish() {
-  const Page& page = screen_.pages[0];
-  bool changed = mode_ != shown_.mode;
+  const bool newMode = mode_ != shownMode_;
+  bool handed = false;
   if (mode_ == PictureMode::kGraphics) {
-    changed = changed || screen_.palette != shown_.palette ||
-              std::memcmp(page.data(), shown_.page.data(), page.size()) != 0;
+    const Area touched = screen_.TakeTouched(0);
+    if (!newMode && touched.Empty() && screen_.palette == shownPalette_) return;
+    const PictureMailbox::Handed result =
+        mailbox_.PublishPage(screen_.pages[0], screen_.palette, touched);
+    if (!result.changed) return;
+    shownPalette_ = screen_.palette;
+    handed = result.wake;
   } else if (mode_ == PictureMode::kConsole) {
-    changed = changed || consoleVersion_ != shownConsoleVersion_;
-  }
-  if (!changed) return;
-  shown_.mode = mode_;
-  if (mode_ == PictureMode::kGraphics) {
-    shown_.palette = screen_.palette;
-    shown_.page = page;
-  } else if (mode_ == PictureMode::kConsole) {
-    shown_.console = console_;
+    if (!newMode && consoleVersion_ == shownConsoleVersion_) return;
     shownConsoleVersion_ = consoleVersion_;
+    handed = mailbox_.PublishConsole(console_);
+  } else {
+    return;
   }
-  ++shown_.serial;
-  if (mailbox_.Publish(shown_) && wake_) wake_();
+  shownMode_ = mode_;
+  ++published_;
+  if (handed && wake_) wake_();
 }
 
 bool GameSide::KeyPressed() {

@@ -1,7 +1,9 @@
 // The game's half of a desktop platform whose window lives on a thread of
 // its own: Delay on the game's timeline, keys from the link, tone changes
 // stamped on the timeline, the text console, and the picture handed to the
-// window at every call of the game that finds it changed. Nothing here
+// window at every call of the game that finds it changed: only the part of
+// page 0 the drawing operations touched is looked at, and only the rows of
+// it that differ from what was handed over last are handed on. Nothing here
 // waits for the window, so a window that is slow to show (or never does)
 // cannot make the game late. Every call leaves through ProgramExit (status
 // 0) once the window has closed. Messages from outside are handed, on the
@@ -51,7 +53,7 @@ class GameSide {
 
   // Hands the picture to the window if it changed since the last time.
   void Publish();
-  std::uint64_t Published() const { return shown_.serial; }
+  std::uint64_t Published() const { return published_; }
 
  private:
   void LeaveIfClosed();
@@ -67,7 +69,10 @@ class GameSide {
   TextConsole console_;
   std::uint64_t consoleVersion_ = 0;
   std::uint64_t shownConsoleVersion_ = 0;
-  Picture shown_;  // what was handed over last
+  // What was handed over last, but for the page, which the mailbox keeps.
+  PictureMode shownMode_ = PictureMode::kNone;
+  EgaPalette shownPalette_ = kDefaultPalette;
+  std::uint64_t published_ = 0;
 };
 
 }  // namespace haybop

@@ -1,29 +1,79 @@
 #include "device/desktop/picture_mailbox.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace haybop {
 
-PictureMailbox::PictureMailbox() : slot_(std::make_unique<Picture>()) {}
+void CopyArea(const Page& from, Page& to, const Area& area) {
+  if (area.Empty()) return;
+  const auto width = static_cast<std::size_t>(area.right - area.left + 1);
+  for (int y = area.top; y <= area.bottom; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth + area.left;
+    std::memcpy(to.data() + start, from.data() + start, width);
+  }
+}
 
-bool PictureMailbox::Publish(const Picture& picture) {
-  const std::lock_guard lock(mutex_);
-  *slot_ = picture;
-  slot_->serial = ++serial_;
+Area Differing(const Page& a, const Page& b, const Area& area) {
+  if (area.Empty()) return area;
+  const auto width = static_cast<std::size_t>(area.right - area.left + 1);
+  auto differs = [&](int y) {
+    const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth + area.left;
+    return std::memcmp(a.data() + start, b.data() + start, width) != 0;
+  };
+  Area rows = area;
+  while (rows.top <= rows.bottom && !differs(rows.top)) ++rows.top;
+  while (rows.bottom >= rows.top && !differs(rows.bottom)) --rows.bottom;
+  return rows.Empty() ? Area{} : rows;
+}
+
+bool PictureMailbox::HandOver() {
+  ++slot_.serial;
   return std::exchange(parked_, false);
 }
 
-bool PictureMailbox::Take(std::unique_ptr<Picture>& mine) {
+PictureMailbox::Handed PictureMailbox::PublishPage(const Page& page, const EgaPalette& palette,
+                                                   const Area& touched) {
+  const std::lock_guard lock(mutex_);
+  // The slot's page is the last one handed over, so it is the one to hold
+  // the touched part against; mostly a few rows of a cow.
+  const Area area = Differing(page, slot_.page, touched);
+  if (area.Empty() && slot_.mode == PictureMode::kGraphics && slot_.palette == palette) return {};
+  CopyArea(page, slot_.page, area);
+  slot_.changed.Add(area);
+  slot_.mode = PictureMode::kGraphics;
+  slot_.palette = palette;
+  return {true, HandOver()};
+}
+
+bool PictureMailbox::PublishConsole(const TextConsole& console) {
+  const std::lock_guard lock(mutex_);
+  slot_.mode = PictureMode::kConsole;
+  slot_.console = console;
+  return HandOver();
+}
+
+bool PictureMailbox::Take(Picture& mine) {
   const std::lock_guard lock(mutex_);
   parked_ = false;
-  if (mine == nullptr || slot_->serial <= mine->serial) return false;
-  std::swap(slot_, mine);
+  if (slot_.serial <= mine.serial) return false;
+  // The page's changes since mine was brought up to date, in whichever mode
+  // they were made.
+  CopyArea(slot_.page, mine.page, slot_.changed);
+  mine.changed.Add(slot_.changed);
+  slot_.changed = Area{};
+  if (mine.mode != slot_.mode || mine.palette != slot_.palette) mine.changed = Area::Whole();
+  mine.mode = slot_.mode;
+  mine.palette = slot_.palette;
+  if (slot_.mode == PictureMode::kConsole) mine.console = slot_.console;
+  mine.serial = slot_.serial;
   return true;
 }
 
 bool PictureMailbox::Park(std::uint64_t shownSerial) {
   const std::lock_guard lock(mutex_);
-  if (serial_ > shownSerial) return false;
+  if (slot_.serial > shownSerial) return false;
   parked_ = true;
   return true;
 }

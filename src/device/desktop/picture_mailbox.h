@@ -1,12 +1,12 @@
 // What the game last drew, handed from the game's thread to the window's
-// without either waiting for the other: the game copies a new picture in
-// under a lock that the window's thread takes only to swap it out, so the
-// window converts and shows at leisure while the game draws on. Only the
-// newest picture counts; one the window never took is simply replaced.
+// without either waiting for the other. Only what changed moves: the game
+// copies the changed part of page 0 in under a lock, and the window's thread
+// copies what changed since it last looked out under the same lock, then
+// converts and shows at leisure while the game draws on. Only the newest
+// picture counts; changes the window never took add up for its next look.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 #include "device/console.h"
@@ -24,28 +24,41 @@ struct Picture {
   Page page{};
   TextConsole console;
   std::uint64_t serial = 0;  // counts the pictures handed over; 0 before the first
+  // The part of the page that changed since its holder last cleared it; the
+  // whole page when the mode or the palette changed.
+  Area changed;
 };
+
+// Copies the rows and columns of area from one page to another.
+void CopyArea(const Page& from, Page& to, const Area& area);
+// The rows of area where a and b differ, as wide as area; empty where none do.
+Area Differing(const Page& a, const Page& b, const Area& area);
 
 class PictureMailbox {
  public:
-  PictureMailbox();
+  // Game side: page through palette becomes the newest picture, where it
+  // differs from the last one handed over (looked for only in touched, the
+  // part drawn on since), or the console does.
+  struct Handed {
+    bool changed = false;  // a new picture was handed over
+    bool wake = false;     // and the window's thread has parked: wake it
+  };
+  Handed PublishPage(const Page& page, const EgaPalette& palette, const Area& touched);
+  bool PublishConsole(const TextConsole& console);
 
-  // Game side: a copy of picture becomes the newest. True when the window's
-  // thread has parked and must be woken to see it.
-  bool Publish(const Picture& picture);
-
-  // Window side: when a picture newer than *mine was handed over, swaps it
-  // into mine (the older one goes back for reuse) and returns true.
-  bool Take(std::unique_ptr<Picture>& mine);
+  // Window side: when a picture newer than mine was handed over, brings mine
+  // up to it, adds what changed to mine.changed and returns true.
+  bool Take(Picture& mine);
   // Window side, before a sleep with nothing due: asks to be woken by the
   // next picture. False (and no parking) when a newer one than shown waits.
   bool Park(std::uint64_t shownSerial);
   void Unpark();
 
  private:
+  bool HandOver();  // under the lock
+
   std::mutex mutex_;
-  std::unique_ptr<Picture> slot_;
-  std::uint64_t serial_ = 0;
+  Picture slot_;
   bool parked_ = false;
 };
 

@@ -11,7 +11,7 @@ PresentLoop::PresentLoop(PictureMailbox& mailbox, Display& display, std::int64_t
 
 std::int64_t PresentLoop::Round(const Clock& now) {
   std::int64_t start = now();
-  if (mailbox_.Take(current_)) {
+  if (mailbox_.Take(*current_)) {
     const bool console = current_->mode == PictureMode::kConsole;
     pacer_.Changed(console ? PresentPacer::kConsole : PresentPacer::kPage);
     blinking_ = console && ShowsBlinkingText(current_->console);
@@ -21,6 +21,7 @@ std::int64_t PresentLoop::Round(const Clock& now) {
   if (pacer_.Due(start)) {
     shownBlink_ = ConsoleBlinkOn(start);
     display_.Show(*current_, shownBlink_);
+    current_->changed = Area{};
     const std::int64_t end = now();
     pacer_.Presented(start, end);
     totalUs_.fetch_add(end - start, std::memory_order_relaxed);

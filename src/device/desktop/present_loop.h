@@ -20,6 +20,8 @@ class PresentLoop {
    public:
     virtual ~Display() = default;
     // blinkOn: whether blinking console text is showing at this moment.
+    // picture.changed says what changed since the last showing (the whole
+    // page after the window changed); the rest is on the display already.
     virtual void Show(const Picture& picture, bool blinkOn) = 0;
   };
   using Clock = std::function<std::int64_t()>;
@@ -28,7 +30,10 @@ class PresentLoop {
 
   void SetRefresh(std::int64_t refreshUs) { pacer_.SetRefresh(refreshUs); }
   // The window was uncovered, resized, toggled or lost its textures.
-  void WindowChanged() { pacer_.Changed(PresentPacer::kWindow); }
+  void WindowChanged() {
+    pacer_.Changed(PresentPacer::kWindow);
+    current_->changed = Area::Whole();
+  }
 
   // One round; now is read before and after a showing. Returns when the
   // next round is due, PresentPacer::kNever when only a new picture or an

@@ -18,25 +18,41 @@ bool Blank(const GlyphRows& glyph) {
 }
 }  // namespace
 
-void DrawConsole(const TextConsole& console, bool blinkOn, std::span<std::uint32_t> out) {
-  if (out.size() < static_cast<std::size_t>(kConsolePixels)) return;
+namespace {
+// Each pixel as colors[text colour], into out of kConsolePixels.
+template <typename Pixel, typename Colors>
+void DrawCells(const TextConsole& console, bool blinkOn, const Colors& colors, Pixel* out) {
   for (int row = 0; row < TextConsole::kRows; ++row) {
     for (int column = 0; column < TextConsole::kColumns; ++column) {
       const TextConsole::Cell& cell = console.At(column, row);
-      const std::uint32_t background = kTextColors[(cell.attr >> 4) & 0x07];
+      const Pixel background = colors[(cell.attr >> 4) & 0x07];
       const bool hidden = (cell.attr & TextConsole::kBlinkBit) != 0 && !blinkOn;
-      const std::uint32_t foreground = hidden ? background : kTextColors[cell.attr & 0x0F];
+      const Pixel foreground = hidden ? background : colors[cell.attr & 0x0F];
       const GlyphRows& glyph = BitmapGlyph(static_cast<unsigned char>(cell.ch));
       for (int y = 0; y < kCellHeight; ++y) {
         const std::uint8_t bits = glyph[static_cast<std::size_t>(y / 2)];
-        std::uint32_t* line =
-            out.data() +
-            static_cast<std::size_t>((row * kCellHeight + y) * kConsoleWidth + column * kCellWidth);
+        Pixel* line = out + static_cast<std::size_t>((row * kCellHeight + y) * kConsoleWidth +
+                                                     column * kCellWidth);
         for (int x = 0; x < kCellWidth; ++x)
           line[x] = (bits & (0x80 >> x)) != 0 ? foreground : background;
       }
     }
   }
+}
+
+struct Identity {
+  std::uint8_t operator[](int index) const { return static_cast<std::uint8_t>(index); }
+};
+}  // namespace
+
+void DrawConsole(const TextConsole& console, bool blinkOn, std::span<std::uint32_t> out) {
+  if (out.size() < static_cast<std::size_t>(kConsolePixels)) return;
+  DrawCells(console, blinkOn, kTextColors, out.data());
+}
+
+void DrawConsoleIndices(const TextConsole& console, bool blinkOn, std::span<std::uint8_t> out) {
+  if (out.size() < static_cast<std::size_t>(kConsolePixels)) return;
+  DrawCells(console, blinkOn, Identity{}, out.data());
 }
 
 bool ShowsBlinkingText(const TextConsole& console) {

@@ -33,6 +33,8 @@ inline std::int64_t NextConsoleBlinkUs(std::int64_t nowUs) {
 // Blinking text shows in its colour while blinkOn and as background
 // otherwise. out holds kConsolePixels.
 void DrawConsole(const TextConsole& console, bool blinkOn, std::span<std::uint32_t> out);
+// The same as indices into kTextColors, a byte a pixel.
+void DrawConsoleIndices(const TextConsole& console, bool blinkOn, std::span<std::uint8_t> out);
 
 // Whether the blink changes anything to see: blinking cells that are blank
 // look the same either way, and need not be drawn again.

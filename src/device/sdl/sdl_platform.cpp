@@ -13,6 +13,7 @@
 #include "device/desktop/game_link.h"
 #include "device/desktop/game_side.h"
 #include "device/desktop/picture_mailbox.h"
+#include "device/desktop/thread_priority.h"
 #include "device/desktop/time_of_day.h"
 #include "device/host/volume.h"
 #include "device/sdl/audio_device.h"
@@ -105,9 +106,12 @@ int SdlPlatform::Run(const std::function<int()>& game) {
   int status = 1;
   std::thread player([&] {
     // The game keeps time to the millisecond and needs little of a core, so
-    // it asks to go first when the machine is busy, as SDL's own sound
-    // thread does; where the system says no, it runs as any other thread.
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+    // it asks to go first when the machine is busy: real-time where the
+    // system grants it, else as high as SDL gets it (as its own sound
+    // thread asks); where the system says no, it runs as any other thread.
+    if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
+      SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+    AskRealTimeScheduling();
     try {
       status = game();
     } catch (const ProgramExit& exit) {
@@ -117,6 +121,8 @@ int SdlPlatform::Run(const std::function<int()>& game) {
     }
     p.service.GameDone();
   });
+  // The showings keep up on a busy machine too; they cost little now.
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   p.service.Serve();
   player.join();
   p.service.End();

@@ -55,6 +55,14 @@ bool StartVideo(std::string& reason) {
   return false;
 }
 
+// Whether a surface's pixels are 32-bit words laid out as 0x..RRGGBB, as
+// the picture's are; where they are not, a renderer converts.
+bool IsArgb(const SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  return format != nullptr && format->BytesPerPixel == 4 && format->Rmask == 0xFF0000U &&
+         format->Gmask == 0xFF00U && format->Bmask == 0xFFU && surface->pitch % 4 == 0;
+}
+
 constexpr char kDisplayLost[] = "haybop: the connection to the display was lost\n";
 
 // Xlib calls this when its connection to the X server breaks (the server
@@ -151,18 +159,19 @@ bool Window::Open(std::string& reason) {
                              createHeight,
                              SDL_WINDOW_HIDDEN | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) {
-    WatchConnection(window_);
+  if (window_ != nullptr) WatchConnection(window_);
+  surface_ = window_ != nullptr && OpenSurface();
+  if (window_ != nullptr && !surface_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
-  if (window_ == nullptr || renderer_ == nullptr) {
+  if (window_ == nullptr || (!surface_ && renderer_ == nullptr)) {
     reason = SDL_GetError();
     Close();
     return false;
   }
   SDL_RendererInfo info{};
-  targets_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+  targets_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
              (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 &&
              SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
   SDL_DisplayMode shown{};
@@ -173,6 +182,15 @@ bool Window::Open(std::string& reason) {
   SDL_ShowWindow(window_);
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   return true;
+}
+
+bool Window::OpenSurface() {
+  const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+  if (asked != nullptr && *asked != '\0') return false;
+  // The display's own pixels, not a renderer's texture standing in for them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  return surface != nullptr && IsArgb(surface);
 }
 
 void Window::ReadState() {
@@ -260,8 +278,51 @@ bool Window::EnsureTextures(int width, int height, int stageWidth, int stageHeig
   return true;
 }
 
-void Window::Show(std::span<const std::uint32_t> pixels, int width, int height) {
-  if (renderer_ == nullptr || pixels.size() < static_cast<std::size_t>(width) * height) return;
+void Window::Show(std::span<const std::uint8_t> pixels, const std::array<std::uint32_t, 16>& colors,
+                  int width, int height, const Area& changed) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return;
+  if (surface_) {
+    ShowOnSurface(pixels, colors, width, height, changed);
+  } else {
+    ShowWithRenderer(pixels, colors, width, height);
+  }
+}
+
+void Window::ShowOnSurface(std::span<const std::uint8_t> pixels,
+                           const std::array<std::uint32_t, 16>& colors, int width, int height,
+                           const Area& changed) {
+  if (window_ == nullptr) return;
+  // SDL makes the surface afresh after the window's size changed.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || !IsArgb(surface) || surface->w <= 0 || surface->h <= 0) return;
+  const bool refit = scaler_.Fit(surface->w, surface->h, width, height);
+  const bool whole = refit || (changed.left <= 0 && changed.top <= 0 &&
+                               changed.right >= width - 1 && changed.bottom >= height - 1);
+  const TargetRect rect =
+      whole ? scaler_.Whole()
+            : scaler_.Reach(changed.left, changed.top, changed.right, changed.bottom);
+  if (!whole && rect.Empty()) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* target = static_cast<std::uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
+  if (refit) scaler_.DrawBars(target, pitch);
+  scaler_.Draw(pixels, colors, target, pitch, rect);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    // Uncovered or resized: the display needs all of it, bars and all.
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect update{rect.x, rect.y, rect.width, rect.height};
+    SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+  }
+}
+
+void Window::ShowWithRenderer(std::span<const std::uint8_t> indices,
+                              const std::array<std::uint32_t, 16>& colors, int width, int height) {
+  if (renderer_ == nullptr) return;
+  argb_.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colors[indices[i] & 15U];
+  const std::span<const std::uint32_t> pixels = argb_;
   int outWidth = 0, outHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight) != 0) return;
   const PictureLayout layout = FitPicture(outWidth, outHeight, width, height);

@@ -19,11 +19,14 @@ constexpr std::int64_t kIdleWaitUs = 500000;
 
 void WindowDisplay::Show(const Picture& picture, bool blinkOn) {
   if (picture.mode == PictureMode::kConsole) {
-    DrawConsole(picture.console, blinkOn, pixels_);
-    window_.Show(pixels_, kConsoleWidth, kConsoleHeight);
+    // Made when first needed: most games never show the console.
+    console_.resize(kConsolePixels);
+    DrawConsoleIndices(picture.console, blinkOn, console_);
+    window_.Show(console_, kTextColors, kConsoleWidth, kConsoleHeight,
+                 Area{0, 0, kConsoleWidth - 1, kConsoleHeight - 1});
   } else {
-    PageToArgb(picture.page, picture.palette, std::span<std::uint32_t>(pixels_).first(kPageBytes));
-    window_.Show(pixels_, kScreenWidth, kScreenHeight);
+    window_.Show(picture.page, PaletteArgb(picture.palette), kScreenWidth, kScreenHeight,
+                 picture.changed);
   }
 }
 

@@ -32,7 +32,7 @@ class WindowDisplay : public PresentLoop::Display {
 
  private:
   Window& window_;
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kConsolePixels);
+  std::vector<std::uint8_t> console_;  // the console as colour indices
 };
 
 class WindowService {
