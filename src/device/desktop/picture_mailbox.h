@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "device/console.h"
+#include "device/host/page_change.h"
 #include "device/host/page_pixels.h"
 #include "device/screen.h"
 
@@ -28,11 +29,6 @@ struct Picture {
   // whole page when the mode or the palette changed.
   Area changed;
 };
-
-// Copies the rows and columns of area from one page to another.
-void CopyArea(const Page& from, Page& to, const Area& area);
-// The rows of area where a and b differ, as wide as area; empty where none do.
-Area Differing(const Page& a, const Page& b, const Area& area);
 
 class PictureMailbox {
  public:

@@ -17,6 +17,7 @@
 #include "device/host/console_view.h"
 #include "device/host/game_clock.h"
 #include "device/host/key_queue.h"
+#include "device/host/page_change.h"
 #include "device/host/page_pixels.h"
 #include "device/host/picture_fit.h"
 #include "device/host/present_pacer.h"
@@ -88,6 +89,10 @@ struct WebPlatform::Impl {
   std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kConsolePixels);
 
   Page shownPage{};
+  // Where the game drew since the last look, and what of it differs from
+  // shownPage: what the next present puts on the canvas.
+  Area touched = Area::Whole();
+  Area changed;
   std::uint32_t shownPaletteVersion = 0;
   std::uint64_t consoleVersion = 0, shownConsoleVersion = ~0ULL;
   bool shownBlink = false;
@@ -117,29 +122,6 @@ struct WebPlatform::Impl {
 
   // --- presenting ---------------------------------------------------------
 
-  // The rows of page 0 from first up to last that differ from the picture
-  // shown, all of them where the mode or the palette changed. A flight
-  // frame changes a cow's rows, so only those go onto the canvas, which
-  // keeps a present cheap on a slow CPU.
-  struct Rows {
-    int first = 0, last = 0;
-  };
-  Rows ChangedRows() const {
-    const Screen& screen = platform.GetScreen();
-    if (shownMode != mode || screen.paletteVersion != shownPaletteVersion) {
-      return {0, kScreenHeight};
-    }
-    const auto same = [&](int row) {
-      const auto from = static_cast<std::ptrdiff_t>(row) * kScreenWidth;
-      return std::equal(shownPage.begin() + from, shownPage.begin() + from + kScreenWidth,
-                        screen.pages[0].begin() + from);
-    };
-    Rows rows{0, kScreenHeight};
-    while (rows.first < rows.last && same(rows.first)) ++rows.first;
-    while (rows.last > rows.first && same(rows.last - 1)) --rows.last;
-    return rows;
-  }
-
   // Tells the pacer what differs from what is on show.
   void LookForChanges(std::int64_t now) {
     if (shownMode != mode) pacer.Changed(PresentPacer::kWindow);
@@ -150,11 +132,16 @@ struct WebPlatform::Impl {
       }
       return;
     }
-    const Screen& screen = platform.GetScreen();
+    Screen& screen = platform.GetScreen();
     if (screen.paletteVersion != shownPaletteVersion) pacer.Changed(PresentPacer::kPalette);
-    if (!std::equal(shownPage.begin(), shownPage.end(), screen.pages[0].begin())) {
-      pacer.Changed(PresentPacer::kPage);
-    }
+    // As the desktop does: only where the game drew is looked at, and only
+    // the rows that differ from the picture shown count. A flight frame
+    // changes a cow's rows, so only those go onto the canvas, which keeps a
+    // present cheap on a slow CPU.
+    touched.Add(screen.TakeTouched(0));
+    changed.Add(Differing(screen.pages[0], shownPage, touched));
+    touched = Area{};
+    if (!changed.Empty()) pacer.Changed(PresentPacer::kPage);
   }
 
   std::int64_t NextPresentUs() const { return pacer.EarliestUs(); }
@@ -181,14 +168,19 @@ struct WebPlatform::Impl {
       hb_show_picture(pixels.data(), kConsoleWidth, kConsoleHeight, 0, kConsoleHeight);
     } else {
       const Screen& screen = platform.GetScreen();
-      const Rows rows = ChangedRows();
+      // A new mode or palette shows the whole page anew.
+      if (shownMode != mode || screen.paletteVersion != shownPaletteVersion) {
+        changed = Area::Whole();
+      }
       auto colors = PaletteArgb(screen);
       for (std::uint32_t& color : colors) color = ToCanvas(color);
       PageToPixels(screen.pages[0], colors, pixels);
-      shownPage = screen.pages[0];
+      CopyArea(screen.pages[0], shownPage, changed);
       shownPaletteVersion = screen.paletteVersion;
-      hb_show_picture(pixels.data(), kScreenWidth, kScreenHeight, rows.first,
-                      rows.last - rows.first);
+      const int rows = changed.Empty() ? 0 : changed.bottom - changed.top + 1;
+      hb_show_picture(pixels.data(), kScreenWidth, kScreenHeight, changed.Empty() ? 0 : changed.top,
+                      rows);
+      changed = Area{};
     }
     shownMode = mode;
     pacer.Presented(now, NowUs());
