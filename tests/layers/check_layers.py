@@ -17,7 +17,8 @@ this check also catches what the include paths cannot see:
   the build, or a library that links what its folder may not include;
 - a unit test that includes a layer above the one it tests (the virtual
   platform links the host layer, so the compiler would let it);
-- docs/architecture.md's table of layers saying other than ALLOWED.
+- docs/architecture.md's table of layers saying other than ALLOWED, or its
+  list of libraries other than the library lines.
 """
 import os
 import re
@@ -315,9 +316,30 @@ def check_doc(root):
     return problems
 
 
+def check_doc_libraries(root):
+    """The design's list of libraries names each library line, no more."""
+    text = read(os.path.join(root, DOC))
+    listed = re.search(r"Each folder under `src/` is one static library \((.*?)\)", text, re.S)
+    if not listed:
+        return [f"{DOC} (libraries): no list of the libraries under \"How the build holds them\""]
+    named = set(re.findall(r"`(haybop_\w+)`", listed.group(1)))
+    built = set()
+    for path in build_files(root):
+        if os.path.isfile(path):
+            built |= {m.group(1) for m in LIBRARY_LINE.finditer(re.sub(r"#[^\n]*", "", read(path)))}
+    problems = []
+    if built - named:
+        problems.append(f"{DOC} (libraries): the list leaves out {', '.join(sorted(built - named))}")
+    if named - built:
+        problems.append(f"{DOC} (libraries): the list names {', '.join(sorted(named - built))}, "
+                        "which no library line builds")
+    return problems
+
+
 def check(root):
     src = os.path.join(root, "src")
-    return check_sources(src) + check_build(root) + check_tests(root) + check_doc(root)
+    return (check_sources(src) + check_build(root) + check_tests(root) + check_doc(root) +
+            check_doc_libraries(root))
 
 
 def append(path, line):
@@ -380,6 +402,8 @@ def self_test(root):
         ("link against", lambda c: replace(f"{c}/CMakeLists.txt", "haybop_library(haybop_farm farm",
                                            "haybop_library(haybop_farm farm haybop_host"),
          "haybop_farm:"),
+        ("library list", lambda c: replace(f"{c}/{DOC}", "`haybop_farm`, ", ""),
+         f"{DOC} (libraries):"),
         ("doc drift", lambda c: replace(f"{c}/{DOC}", "geometry | `device` |",
                                         "geometry | `device`, `device/host` |"),
          f"{DOC}:"),
