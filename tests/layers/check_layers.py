@@ -43,6 +43,8 @@ ALLOWED = {
     "screens": GAME_BELOW,
     "shell": GAME_BELOW | {"battlefield", "ballistics", "screens"},
     "replay": GAME_BELOW | {"battlefield", "ballistics", "screens", "shell", "device/host"},
+    # The relay server stands beside the game and needs none of it.
+    "server": set(),
 }
 # A program's entry picks its platform, so it may reach the platforms too,
 # and the replays that stand beside it.
