@@ -461,6 +461,8 @@ void RelayServer::State::Accept() {
                    count->second >= self->options.max_per_address) {
           socket.close(ignored);
         } else {
+          // Records are small and each must go out at once: no Nagle.
+          socket.set_option(tcp::no_delay(true), ignored);
           auto ticket = std::make_unique<Ticket>(self, std::move(key));
           beast::tcp_stream stream(std::move(socket));
           if (self->secure) {
