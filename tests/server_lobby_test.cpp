@@ -189,6 +189,43 @@ TEST_F(LobbyTest, AResumedFarmerLosesNothingAndNothingIsDoubled) {
   EXPECT_EQ(back.Last()["what"], "out-of-order");
 }
 
+TEST_F(LobbyTest, AResumeTakesTheSeatFromAConnectionNotYetSeenDead) {
+  FakePeer host, guest;
+  const std::string code = OpenRoom(host);
+  Connect(guest);
+  Say(guest, {{"t", "join"}, {"code", code}});
+  const std::string token = guest.got.at(0)["token"];
+  FakePeer fresh;
+  Connect(fresh);
+  Say(fresh, {{"t", "resume"}, {"token", token}, {"have", 0}});
+  EXPECT_EQ(guest.Last(), Json({{"t", "closed"}, {"why", "replaced"}}));
+  EXPECT_TRUE(guest.closed);
+  EXPECT_EQ(fresh.Last()["seat"], "guest");
+  // The old connection's end, when it comes, costs the new one nothing.
+  lobby_.Disconnected(&guest, now_);
+  host.Take();
+  Say(fresh, {{"t", "rec"}, {"seq", 1}, {"body", "still the guest"}});
+  EXPECT_EQ(Bodies(host.Take()), std::vector<std::string>{"still the guest"});
+}
+
+TEST_F(LobbyTest, AConnectionHoldsOneSeatAtATime) {
+  FakePeer host, other_host, guest;
+  const std::string code = OpenRoom(host);
+  OpenRoom(other_host);
+  Connect(guest);
+  Say(guest, {{"t", "join"}, {"code", code}});
+  const std::string token = guest.got.at(0)["token"];
+  const std::vector<Json> tries = {{{"t", "open"}},
+                                   {{"t", "join"}, {"code", code}},
+                                   {{"t", "watch"}, {"code", code}},
+                                   {{"t", "resume"}, {"token", token}, {"have", 0}}};
+  for (const Json& attempt : tries) {
+    Say(other_host, attempt);
+    EXPECT_EQ(other_host.Last()["what"], "already-in-room") << attempt;
+  }
+  EXPECT_EQ(lobby_.Rooms(), 2u);
+}
+
 TEST_F(LobbyTest, ASeatLostLongerThanTheGraceIsGoneAndAnEmptyRoomCloses) {
   FakePeer host, guest, watcher;
   const std::string code = OpenRoom(host);
