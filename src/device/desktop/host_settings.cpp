@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -15,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include "device/desktop/quoted.h"
+#include "device/desktop/user_folders.h"
 
 namespace haybop {
 
@@ -182,33 +181,12 @@ ParsedSettings ParseHostSettings(std::string_view text) {
 }
 
 std::optional<std::string> SettingsPathFor(const char* xdgConfigHome, const char* home) {
-  const auto under = [](std::string base, std::string_view tail) {
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    if (base == "/") base.clear();
-    return base.append(tail);
-  };
-  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
-    return under(xdgConfigHome, "/haybop/settings.conf");
-  }
-  if (home != nullptr && home[0] == '/') return under(home, "/.config/haybop/settings.conf");
-  return std::nullopt;
+  return UserFolderFor(xdgConfigHome, home, "/.config", "/haybop/settings.conf");
 }
 
 std::optional<std::string> SettingsPath() {
-  const char* home = std::getenv("HOME");
-  std::string fromPasswd;
-  if (home == nullptr || home[0] == '\0') {
-    // Some service managers start programs without HOME.
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-      fromPasswd = found->pw_dir;
-      home = fromPasswd.c_str();
-    }
-  }
-  return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), home);
+  const std::string home = HomeFolder();
+  return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), home.c_str());
 }
 
 namespace {

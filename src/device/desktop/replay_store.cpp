@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "device/desktop/quoted.h"
+#include "device/desktop/user_folders.h"
 
 namespace haybop {
 
@@ -62,30 +62,12 @@ std::vector<std::string> ReplayNames(const std::string& folder) {
 }  // namespace
 
 std::optional<std::string> ReplaysFolderFor(const char* xdgDataHome, const char* home) {
-  const auto under = [](std::string base, std::string_view tail) {
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    if (base == "/") base.clear();
-    return base.append(tail);
-  };
-  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return under(xdgDataHome, "/haybop/replays");
-  if (home != nullptr && home[0] == '/') return under(home, "/.local/share/haybop/replays");
-  return std::nullopt;
+  return UserFolderFor(xdgDataHome, home, "/.local/share", "/haybop/replays");
 }
 
 std::optional<std::string> ReplaysFolder() {
-  const char* home = std::getenv("HOME");
-  std::string fromPasswd;
-  if (home == nullptr || home[0] == '\0') {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-      fromPasswd = found->pw_dir;
-      home = fromPasswd.c_str();
-    }
-  }
-  return ReplaysFolderFor(std::getenv("XDG_DATA_HOME"), home);
+  const std::string home = HomeFolder();
+  return ReplaysFolderFor(std::getenv("XDG_DATA_HOME"), home.c_str());
 }
 
 std::string ReplayFileName(std::time_t start, long process) {
