@@ -236,8 +236,8 @@ struct Pair {
     guest.platform.SetHundredthsOfDay(1);  // its own clock: the seed is the host's
     host.link = std::make_unique<WireLink>(wire, 0, host.platform);
     guest.link = std::make_unique<WireLink>(wire, 1, guest.platform);
-    host.tap = std::make_unique<OnlineTap>(OnlineTap::Side::kHost, *host.link);
-    guest.tap = std::make_unique<OnlineTap>(OnlineTap::Side::kGuest, *guest.link);
+    host.tap = std::make_unique<OnlineTap>(OnlineTap::Side::kHost, *host.link, "test");
+    guest.tap = std::make_unique<OnlineTap>(OnlineTap::Side::kGuest, *guest.link, "test");
     host.side = std::make_unique<Side>(host.tap.get(), host.platform, kHostSeats,
                                        !match.computerDan, false, true);
     guest.side =
@@ -337,6 +337,8 @@ TEST(OnlineTest, ASpoiltLineEndsTheOnlineMatchWithItsReason) {
          return s;
        },
        OnlineTap::Ending::kDiffers},
+      {"another version of the game", 0, "game ",
+       [](const std::string&) { return std::string("game 9.9"); }, OnlineTap::Ending::kOtherGame},
       {"a key record that cannot be read", 1, "key ",
        [](const std::string&) { return std::string("key x"); }, OnlineTap::Ending::kDamaged},
       {"a key moved to a later place", 1, "key ",

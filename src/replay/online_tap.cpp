@@ -15,12 +15,19 @@ std::string PlaceText(ReplayPlace place) {
 
 }  // namespace
 
-OnlineTap::OnlineTap(Side side, OnlineLink& link) : side_(side), link_(link) {
-  // The other machine's lines are a replay without its first two lines:
-  // the reader holds them to the same rules (order, form) as a file.
-  reader_.Take(HeaderLine().substr(0, HeaderLine().size() - 1));
-  reader_.Take("game online");
+namespace {
+
+std::string WithoutLineEnd(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
 }
+
+}  // namespace
+
+// The other machine's lines are a replay as it is made: the reader holds
+// them to the same rules (order, form) as a file.
+OnlineTap::OnlineTap(Side side, OnlineLink& link, std::string gameVersion)
+    : side_(side), link_(link), gameVersion_(std::move(gameVersion)) {}
 
 void OnlineTap::End(Ending ending, std::string why) {
   if (!Online()) return;
@@ -44,6 +51,13 @@ void OnlineTap::Take(std::string_view line) {
   if (!reader_.Take(line)) {
     End(Ending::kDamaged,
         "The other machine sent a record that cannot be read (" + reader_.Problem() + ").");
+    return;
+  }
+  const std::string& theirs = reader_.Taken().gameVersion;
+  if (!theirs.empty() && theirs != gameVersion_) {
+    End(Ending::kOtherGame, "The other machine runs version " + theirs +
+                                " of the game and this one " + gameVersion_ +
+                                ": they cannot play one match.");
     return;
   }
   const std::vector<ReplayRecord>& records = reader_.Taken().records;
@@ -70,9 +84,12 @@ ReplayPlace OnlineTap::Ask() {
 }
 
 void OnlineTap::Send(const ReplayRecord& record) {
-  std::string line = RecordLine(record);
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  link_.Send(line);
+  if (!greeted_) {
+    greeted_ = true;
+    link_.Send(WithoutLineEnd(HeaderLine()));
+    link_.Send(WithoutLineEnd(GameLine(gameVersion_)));
+  }
+  link_.Send(WithoutLineEnd(RecordLine(record)));
 }
 
 void OnlineTap::Put(const ReplayKey& key) {

@@ -15,6 +15,9 @@
 //   buffer and nothing else; a key of this keyboard's found there is thrown
 //   away, as the flight and the keyboard's flush throw such keys away at one
 //   keyboard. F10 leaves the game from anywhere, on this machine alone.
+// - Each machine's first lines are a replay's first two, so the other
+//   knows its game's version: two versions may play otherwise, so they do
+//   not play together.
 // - The host's machine chooses the seed and sends it (`seed S`); the guest
 //   takes it. After each turn both send `turn N D P S` and hold their own
 //   against the other's before playing on: a turn that differs ends the
@@ -62,12 +65,13 @@ class OnlineTap : public KeyTap {
     kOtherLeft,  // the other machine left or was lost for good
     kDiffers,    // a turn came out otherwise on the two machines
     kDamaged,    // the other machine sent what cannot be read or does not fit
+    kOtherGame,  // the other machine runs another version of the game
   };
 
   // How long the game's wait for the other machine sleeps between looks.
   static constexpr unsigned kPollMs = 5;
 
-  OnlineTap(Side side, OnlineLink& link);
+  OnlineTap(Side side, OnlineLink& link, std::string gameVersion);
 
   // A line from the other machine (on the game's thread).
   void Take(std::string_view line);
@@ -108,6 +112,8 @@ class OnlineTap : public KeyTap {
 
   Side side_;
   OnlineLink& link_;
+  std::string gameVersion_;
+  bool greeted_ = false;
   ReplayReader reader_;
   std::size_t readRecords_ = 0;
   std::deque<ReplayKey> theirKeys_;
