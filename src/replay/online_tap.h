@@ -123,8 +123,6 @@ class OnlineTap : public KeyTap {
   std::uint64_t delays_ = 0;
   std::uint32_t queries_ = 0;
   std::uint32_t turns_ = 0;
-  ReplayPlace lastSent_;
-  bool sentAny_ = false;
   Ending ending_ = Ending::kPlaying;
   std::string why_;
 };
