@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -618,6 +619,26 @@ TEST_F(SettingsFileTest, WhatAKilledSaveLeftIsClearedByTheNext) {
   }
   ASSERT_TRUE(leftOver) << "no save was ever cut short";
   const HostSettings settings = Windowed(1024, 768, 20, true);
+  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
+  EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
+  EXPECT_EQ(Read(path_), FormatHostSettings(settings));
+}
+
+// A save that waited a second for the folder and went on without it still
+// has its new file: the next save clears only files nobody holds, those a
+// killed run left, and never one whose maker is still writing it.
+TEST_F(SettingsFileTest, ASaveClearsWhatKilledRunsLeftButNotAFileBeingWritten) {
+  fs::create_directories(root_ / "haybop");
+  const std::string live = "settings.conf.saving-Live01";
+  const std::string dead = "settings.conf.saving-Dead01";
+  const int writing = open((root_ / "haybop" / live).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(writing, 0);
+  ASSERT_EQ(flock(writing, LOCK_EX), 0);
+  std::ofstream(root_ / "haybop" / dead) << "volume = 3\n";
+  const HostSettings settings = Windowed(1024, 768, 20, true);
+  EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
+  EXPECT_EQ(Names(root_ / "haybop"), (std::set<std::string>{"settings.conf", live}));
+  close(writing);
   EXPECT_EQ(SaveHostSettings(path_, settings), std::nullopt);
   EXPECT_EQ(Names(root_ / "haybop"), std::set<std::string>{"settings.conf"});
   EXPECT_EQ(Read(path_), FormatHostSettings(settings));

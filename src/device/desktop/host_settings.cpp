@@ -253,11 +253,12 @@ std::string SavingName(const std::string& name, unsigned attempt) {
   return saving;
 }
 
-// One save at a time in a folder: a save holds the folder's lock from
-// before it makes its new file until that file is renamed, so a new file
-// found by the lock's holder is one a killed run left (the lock goes with
-// the process). Nobody else is kept waiting long: a lock held past a second
-// is left to its holder, and the save goes on without clearing up.
+// One clearing at a time in a folder: a save takes the folder's lock before
+// it clears what killed runs left. Nobody else is kept waiting long: a lock
+// held past a second is left to its holder, and the save goes on without
+// clearing up. A new file is known as live, whoever holds the folder, by the
+// lock its maker keeps on it from just after making it until it is renamed;
+// a killed run's lock went with the process.
 bool LockFolder(int folder) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (flock(folder, LOCK_EX | LOCK_NB) == 0) return true;
@@ -281,12 +282,58 @@ void ClearLeftovers(int folder, const std::string& name) {
     const std::string_view found = entry->d_name;
     if (!found.starts_with(prefix) || found.size() != prefix.size() + kSavingTail) continue;
     struct stat status {};
-    if (fstatat(listing, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+    if (fstatat(listing, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
+      continue;
+    }
+    const int fd =
+        openat(listing, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    // Held, it is another save's file still being written. Unheld, and
+    // still the entry that was looked at, nobody can take it up while it
+    // is removed: its maker checks the name after locking it.
+    struct stat held {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+        held.st_dev == status.st_dev && held.st_ino == status.st_ino) {
       unlinkat(listing, entry->d_name, 0);
     }
+    close(fd);
   }
   closedir(entries);
+}
+
+// Makes the new file beside name and locks it as live. A clearing save
+// that took it up between its making and its locking has removed it by the
+// time the lock is had: then another name is tried.
+int MakeSavingFile(int dir, const std::string& name, std::string& saving) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    saving = SavingName(name, attempt);
+    const int fd =
+        openat(dir, saving.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    int locked = 0;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat made {};
+    struct stat named {};
+    if (locked != 0 || fstat(fd, &made) != 0) {
+      const int error = errno;
+      unlinkat(dir, saving.c_str(), 0);
+      close(fd);
+      errno = error;
+      return -1;
+    }
+    if (fstatat(dir, saving.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == made.st_dev && named.st_ino == made.st_ino) {
+      return fd;
+    }
+    close(fd);
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // Why the file a link leads to is not to be written through ("a folder"),
@@ -326,12 +373,7 @@ std::optional<std::string> WriteInFolder(const std::string& folder, const std::s
   if (LockFolder(dir)) ClearLeftovers(dir, name);
 
   std::string saving;
-  int fd = -1;
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    saving = SavingName(name, attempt);
-    fd = openat(dir, saving.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = MakeSavingFile(dir, name, saving);
   if (fd < 0) {
     const int error = errno;
     close(dir);
@@ -339,7 +381,6 @@ std::optional<std::string> WriteInFolder(const std::string& folder, const std::s
   }
   int error = 0;
   if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
   std::optional<std::string> problem;
   if (error == 0 && expected != nullptr) {
     struct stat now {};
@@ -352,6 +393,9 @@ std::optional<std::string> WriteInFolder(const std::string& folder, const std::s
     error = errno;
   if (error != 0) problem = CannotSave(path, error);
   if (problem) unlinkat(dir, saving.c_str(), 0);
+  // Open, and so locked, until it is renamed or gone; fsync has already
+  // answered for what was written.
+  close(fd);
   close(dir);  // and with it the lock
   return problem;
 }
