@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -194,6 +195,27 @@ TEST(ProcessGuardTest, AStopBeforeTheHandlerIsGivenToItAtOnce) {
   int received = 0;
   signals.OnStop([&](int s) { received = s; });
   EXPECT_EQ(received, SIGHUP);
+}
+
+// A signal sent is a stop from then on, however late the signals' thread
+// runs: a game that checks before it opens its window must not miss it.
+TEST(ProcessGuardTest, AStopSentIsSeenAtOnceByTheNextLook) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    for (const bool byHandler : {false, true}) {
+      StopSignals signals;
+      kill(getpid(), signal);
+      int received = 0;
+      if (byHandler) {
+        signals.OnStop([&](int s) { received = s; });
+      } else {
+        EXPECT_TRUE(signals.Stopped()) << strsignal(signal);
+        signals.OnStop([&](int s) { received = s; });
+      }
+      EXPECT_EQ(received, signal) << strsignal(signal) << (byHandler ? " by OnStop" : "");
+      signals.OnStop(nullptr);
+    }
+    EXPECT_FALSE(Pending(signal));
+  }
 }
 
 TEST(ProcessGuardTest, ThreadsStartedAfterwardsLeaveTheSignalsToTheirHandler) {

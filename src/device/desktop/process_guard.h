@@ -52,21 +52,28 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // stop is called on the signals' thread with the first stop signal, or at
-  // once if it came already. A later OnStop replaces it; once this returns
-  // the one replaced is not running and is never called again. So stop runs
-  // under the guard's lock: it must not wait for a lock that is held around
-  // a call of OnStop or Stopped.
+  // stop is called with the first stop signal: on the signals' thread, or
+  // in a call of OnStop or Stopped that finds it waiting, or at once if it
+  // came already. A later OnStop replaces it; once this returns the one
+  // replaced is not running and is never called again. So stop runs under
+  // the guard's lock: it must not wait for a lock that is held around a
+  // call of OnStop or Stopped.
   void OnStop(std::function<void(int)> stop);
-  // Whether a stop signal has come.
+  // Whether a stop signal has come: one sent before the call is seen, even
+  // if the signals' thread has not run since.
   bool Stopped() const;
 
  private:
+  // Takes what stop signals wait, under mutex_.
+  void TakeWaiting() const;
+
   mutable std::mutex mutex_;
   std::function<void(int)> stop_;
-  int first_ = 0;  // the first stop signal, 0 before it
+  mutable int first_ = 0;  // the first stop signal, 0 before it
   sigset_t signals_{};
   sigset_t previous_{};
+  int waiting_ = -1;  // the stop signals waiting, read without blocking
+  int wake_ = -1;     // tells the signals' thread to end
   std::atomic<bool> ending_{false};
   std::thread watcher_;
 };
