@@ -33,7 +33,9 @@
 #                             for seconds, typed at his open prompt
 #   wait_flight WINDOW SPRITE S
 #                             a cow (CowEast or CowWest) seen flying on
-#                             across three snapshots; returns while it flies.
+#                             across three snapshots, taken without a break
+#                             while slower looks go through them; returns
+#                             while it flies.
 #                             A snapshot named flight-before taken before the
 #                             launch's Return is the first to compare with.
 # The game keeps its settings in $XDG_CONFIG_HOME/haybop and its replays in
@@ -306,13 +308,40 @@ wait_screen() {
 # returns at the third sighting, so the cow is still in the air then.
 wait_flight() {
   local window=$1 sprite=$2 seconds=$3 deadline=$((SECONDS + $3))
-  local seen=0 last= why= word x y corners=field line i
+  local seen=0 last= why= word x y corners=field newest looked=0 snapper n
+  local shots="$E2E_TMP/flight-shots" frames
   [ -f "$E2E_TMP/flight-before.ppm" ] || snap "$window" flight-before
+  rm -rf "$shots"
+  mkdir "$shots"
+  # Snapshots taken one after another all along, numbered, while the looks
+  # run: on a busy machine one look takes longer than a short flight stays
+  # in sight, and the snapshots must not wait for it.
+  (
+    n=0
+    while :; do
+      if "$XTOOL" shot "$window" "$shots/next.ppm" >/dev/null 2>&1; then
+        n=$((n + 1))
+        mv "$shots/next.ppm" "$shots/$n.ppm"
+      else
+        sleep 0.05
+      fi
+    done
+  ) &
+  snapper=$!
+  E2E_PIDS+=("$snapper")
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for a flight"
-    # Three snapshots back to back, then one look at all of them: on a busy
-    # machine a look takes longer than a short flight's stay in sight.
-    for i in 1 2 3; do snap "$window" "flight-after-$i"; done
+    newest=$(find "$shots" -name '[0-9]*.ppm' -printf '%f\n' | sed 's/\.ppm$//' | sort -n | tail -n 1)
+    if [ -z "$newest" ] || [ "$newest" -le "$looked" ]; then
+      sleep 0.02
+      continue
+    fi
+    # The newest few since the last look, in order: each look stays short,
+    # so the cow seen is one still flying when this returns.
+    frames=()
+    for ((n = (newest - looked > 6 ? newest - 5 : looked + 1); n <= newest; n++)); do
+      frames+=("$shots/$n.ppm")
+    done
     while read -r word x y; do
       case $word in
         cow)
@@ -326,6 +355,8 @@ wait_flight() {
           fi
           last=$x
           if [ $seen -ge 3 ]; then
+            kill "$snapper" 2>/dev/null || true
+            wait "$snapper" 2>/dev/null || true
             echo "seen: $sprite in flight, at ($x, $y) by its third place"
             return 0
           fi
@@ -337,9 +368,13 @@ wait_flight() {
         *) why="$word $x $y" ;; # the probe itself failed
       esac
     done < <(python3 "$PROBE" flight "$PICTURE" "$ART_DIR" "$sprite" "$corners" "$E2E_TMP/flight-before.ppm" \
-      "$E2E_TMP"/flight-after-{1,2,3}.ppm 2>&1)
-    mv "$E2E_TMP/flight-after-3.ppm" "$E2E_TMP/flight-before.ppm"
+      "${frames[@]}" 2>&1)
+    mv "$shots/$newest.ppm" "$E2E_TMP/flight-before.ppm"
+    for ((n = looked + 1; n < newest; n++)); do rm -f "$shots/$n.ppm"; done
+    looked=$newest
   done
+  kill "$snapper" 2>/dev/null || true
+  wait "$snapper" 2>/dev/null || true
   fail "no cow in flight within $seconds s (last look: ${why:-none})"
 }
 
