@@ -3,13 +3,15 @@
 // it. It records what the page hands the browser, in window.haybopTest:
 //   keys                   every keydown, and whether the page prevented it
 //   frames, firstFrameMs   pictures put on the canvas, and when the first came
-//   audio                  blocks of the samples sent to the audio output
+//   audio                  blocks of the samples the page's sound made for
+//                          the audio output, each with its frame on the
+//                          audio clock ({ frame, samples })
 //   toneChanges            each tone change the page hands its AudioWorklet:
 //                          its time on the game's timeline (gameUs) and the
 //                          page's clock as it was handed on (nowUs)
-//   audioSkips             render quanta the tap missed or was given no
-//                          input for (the first 50), where the recording
-//                          is not what the page sent
+//   audioSkips             render quanta the browser never asked the page's
+//                          sound for (the first 50): a glitch of the
+//                          browser's audio, silent in the recording
 // (HAYBOP_TEST_NO_AUDIO leaves audio out; HAYBOP_TEST_NO_WORKLET hides the
 // AudioWorklet, as an insecure context does), and, where HAYBOP_TEST_HUNDREDTHS
 // is given, stops the time of day there, so
@@ -56,33 +58,63 @@
     return postMessage.call(this, message, ...rest);
   };
 
-  // Whatever the page connects to the speakers is also heard by a tap that
-  // keeps its samples: an AudioWorklet of the test's own where there is one,
-  // so no block is lost while the page's thread is busy, else a script
-  // processor. Not while measuring the page's thread (HAYBOP_TEST_NO_AUDIO).
+  // What the page's sound makes is kept in order, each block by its place
+  // on the audio clock, so a late message or a busy thread cannot leave a
+  // hole in the recording. Where the page plays through an AudioWorklet the
+  // test's module, loaded first into the same worklet scope, wraps every
+  // processor registered after it and keeps each block its process() made,
+  // numbered by currentFrame: exactly what the page rendered for the output.
+  // A tap of the test's own, fed by what the page connects to the speakers,
+  // hands the kept blocks to this thread. Without an AudioWorklet a script
+  // processor taps the output, its blocks numbered by their count. Not while
+  // measuring the page's thread (HAYBOP_TEST_NO_AUDIO).
   const noAudio = typeof HAYBOP_TEST_NO_AUDIO === 'boolean' && HAYBOP_TEST_NO_AUDIO;
   const noWorklet = typeof HAYBOP_TEST_NO_WORKLET === 'boolean' && HAYBOP_TEST_NO_WORKLET;
   if (window.AudioNode && !noAudio) {
-    const tapSource = `class HaybopTestTap extends AudioWorkletProcessor {
-      constructor() { super(); this.block = new Float32Array(4096); this.at = 0; this.next = -1; this.heard = false; }
-      process(inputs) {
-        // A render quantum the graph never gave the tap is told, not hidden.
-        if (this.next >= 0 && currentFrame !== this.next) this.port.postMessage({ skipped: currentFrame - this.next, at: this.next });
-        this.next = currentFrame + 128;
-        // So is a quantum for which the graph gave the tap no input at all,
-        // once the page's sound has reached it.
-        if (inputs[0] && inputs[0][0]) this.heard = true;
-        else if (this.heard) this.port.postMessage({ noInput: currentFrame });
-        const input = inputs[0] && inputs[0][0];
-        const n = input ? input.length : 128;
-        for (let i = 0; i < n; i++) {
-          this.block[this.at++] = input ? input[i] : 0;
-          if (this.at === this.block.length) {
-            this.port.postMessage(this.block, [this.block.buffer]);
-            this.block = new Float32Array(4096);
-            this.at = 0;
-          }
+    const tapSource = `const kept = [];   // { frame, samples } not yet handed on
+    let open = null;     // the chunk being filled
+    const keep = (frame, out) => {
+      if (open && frame !== open.frame + open.at) {
+        // The browser did not ask for the quanta between: told, not hidden.
+        kept.push({ skipped: frame - (open.frame + open.at), at: open.frame + open.at });
+      }
+      if (!open || frame !== open.frame + open.at || open.at + 128 > open.samples.length) {
+        if (open) kept.push(open);
+        open = { frame, samples: new Float32Array(4096), at: 0 };
+      }
+      for (let i = 0; i < 128; i++) open.samples[open.at + i] = out ? out[i] : 0;
+      open.at += 128;
+    };
+    const register = registerProcessor;
+    globalThis.registerProcessor = function (name, processor) {
+      if (name === 'haybop-test-tap') return register(name, processor);
+      return register(name, class extends processor {
+        process(inputs, outputs, parameters) {
+          const more = super.process(inputs, outputs, parameters);
+          keep(currentFrame, outputs[0] && outputs[0][0]);
+          return more;
         }
+      });
+    };
+    class HaybopTestTap extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.port.onmessage = () => {  // a flush: everything kept so far
+          if (open && open.at) kept.push(open);
+          open = null;
+          this.hand();
+          this.port.postMessage({ flushed: true });
+        };
+      }
+      hand() {
+        while (kept.length) {
+          const chunk = kept.shift();
+          if (chunk.samples) this.port.postMessage({ frame: chunk.frame, samples: chunk.samples.subarray(0, chunk.at) });
+          else this.port.postMessage(chunk);
+        }
+      }
+      process() {
+        this.hand();
         return true;
       }
     }
@@ -104,6 +136,12 @@
       };
     }
     let pendingTap = null;
+    const flushed = [];  // resolves a flush of the tap's kept blocks
+    test.audioFlush = () => new Promise((resolve) => {
+      if (!test.audioTap) return resolve();
+      flushed.push(resolve);
+      test.audioTap.port.postMessage('flush');
+    });
     const connect = AudioNode.prototype.connect;
     AudioNode.prototype.connect = function (target, ...rest) {
       const result = connect.call(this, target, ...rest);
@@ -116,16 +154,22 @@
             const tap = new AudioWorkletNode(context, 'haybop-test-tap', { numberOfOutputs: 0 });
             tap.haybopTap = true;
             tap.port.onmessage = (event) => {
-              if (event.data instanceof Float32Array) test.audio.push(event.data);
-              else if (test.audioSkips.length < 50) test.audioSkips.push(event.data);
+              const data = event.data;
+              if (data.samples) test.audio.push(data);
+              else if (data.flushed) flushed.splice(0).forEach((resolve) => resolve());
+              else if (test.audioSkips.length < 50) test.audioSkips.push(data);
             };
+            test.audioTap = tap;
             connect.call(source, tap);
           });
         } else {
           const tap = context.createScriptProcessor(4096, 1, 1);
           tap.haybopTap = true;
+          let frame = 0;
           tap.onaudioprocess = (event) => {
-            test.audio.push(new Float32Array(event.inputBuffer.getChannelData(0)));
+            const samples = new Float32Array(event.inputBuffer.getChannelData(0));
+            test.audio.push({ frame, samples });
+            frame += samples.length;
             event.outputBuffer.getChannelData(0).fill(0);
           };
           connect.call(source, tap);
@@ -142,15 +186,16 @@
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
   }
 
-  // The samples so far as base64 of 32-bit floats.
-  test.audioBase64 = function () {
-    const total = test.audio.reduce((sum, block) => sum + block.length, 0);
+  // The samples so far, each block at its place from the first, as base64
+  // of 32-bit floats; a place no block filled (the browser never asked for
+  // it) stays silent and is among audioSkips.
+  test.audioBase64 = async function () {
+    if (test.audioFlush) await test.audioFlush();
+    const blocks = test.audio.slice().sort((a, b) => a.frame - b.frame);
+    const first = blocks.length ? blocks[0].frame : 0;
+    const total = blocks.reduce((end, block) => Math.max(end, block.frame - first + block.samples.length), 0);
     const all = new Float32Array(total);
-    let at = 0;
-    for (const block of test.audio) {
-      all.set(block, at);
-      at += block.length;
-    }
+    for (const block of blocks) all.set(block.samples, block.frame - first);
     const bytes = new Uint8Array(all.buffer);
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));

@@ -57,7 +57,7 @@ async function step(page, pictures, name, seconds, ...keys) {
 
 // The samples the page sent to its audio output: { rate, samples (a Buffer of 32-bit floats) }.
 async function recordedAudio(page) {
-  const audio = await page.evaluate('({ rate: haybopTest.audioRate, samples: haybopTest.audioBase64() })');
+  const audio = await page.evaluate('haybopTest.audioBase64().then((samples) => ({ rate: haybopTest.audioRate, samples }))');
   return { rate: audio.rate, samples: Buffer.from(audio.samples, 'base64') };
 }
 

@@ -109,7 +109,7 @@ function expectCrater(before, after, sky, hills) {
   return `the cow left a crater of ${turned} pixels where the game's rules put it`;
 }
 
-// The title's fanfare, from what the page sent to the audio output.
+// The title's fanfare, from what the page's sound rendered for the output.
 async function expectFanfare(page, work) {
   const audio = await recordedAudio(page);
   if (audio.rate !== 48000) throw new Error(`the audio output runs at ${audio.rate} Hz, not 48000`);
@@ -119,8 +119,12 @@ async function expectFanfare(page, work) {
   try {
     execFileSync('python3', [probe, 'fanfare', recording, 'f32', '48000'], { stdio: 'pipe' });
   } catch (error) {
-    const skips = await page.evaluate('JSON.stringify(haybopTest.audioSkips)');
-    throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr} (quanta the recording skipped: ${skips})`);
+    // The recording is what the page's sound rendered, block by block at its
+    // frame: a quantum the browser never asked it for is the browser's audio
+    // glitch (silence on a real device too), said apart from the game's.
+    const skips = await page.evaluate('haybopTest.audioSkips');
+    const glitch = skips.length ? ` (the browser never asked the page's sound for these quanta, a glitch of its audio: ${JSON.stringify(skips)})` : '';
+    throw new Error(`the title's fanfare did not sound as it should: ${error.stdout}${error.stderr}${glitch}`);
   }
 }
 
