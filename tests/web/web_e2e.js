@@ -8,7 +8,7 @@
 // step the canvas must hold, pixel for pixel, what the virtual platform
 // draws from the same keys and the same time of day (haybop_webref); the
 // title must also reach the screen crisp at 4:3; the cow must leave its
-// crater; the samples sent to the audio output must open with the title's
+// crater; the samples rendered for the audio output must open with the title's
 // fanfare; after the exit notice the page must say that the game has ended,
 // and a key there must start the game again; and no tone change may come
 // before its place on the game's timeline (a Delay that ended early).
@@ -215,7 +215,7 @@ async function main() {
       return expectCrater(pictures['dan-speed'], pictures['stan-angle'], sky, hills);
     });
 
-    await check('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples sent to the output',
+    await check('the title\'s fanfare opened with 380 Hz and 280 Hz in the samples rendered for the output',
                 () => expectFanfare(page, work));
     await check('no Delay ended early', () => expectNoDelayEndedEarly(page));
 
