@@ -40,12 +40,14 @@ target_link_options(haybop_page PRIVATE
   # SHELL: keeps each option with its value; the list would merge repeats.
   "SHELL:--js-library ${web_dir}/web_platform.js"
   "SHELL:--js-library ${web_dir}/web_replay.js"
+  "SHELL:--js-library ${web_dir}/touch_keys.js"
   "SHELL:--shell-file ${web_dir}/shell.html"
   "SHELL:--embed-file ${HAYBOP_ART_SHP}@/FARM.SHP"
   "SHELL:--embed-file ${HAYBOP_ART_PAL}@/FARM.PAL"
   "SHELL:--embed-file ${speaker_wasm}@/audio/speaker.wasm")
 set_property(TARGET haybop_page APPEND PROPERTY LINK_DEPENDS
-  ${web_dir}/web_platform.js ${web_dir}/web_replay.js ${web_dir}/shell.html ${HAYBOP_ART_SHP} ${HAYBOP_ART_PAL})
+  ${web_dir}/web_platform.js ${web_dir}/web_replay.js ${web_dir}/touch_keys.js ${web_dir}/shell.html
+  ${HAYBOP_ART_SHP} ${HAYBOP_ART_PAL})
 
 # The shot scanner in WebAssembly for Node.js, to compare its flights with
 # the native build's (bench/measure_shots.sh); built only when asked for.

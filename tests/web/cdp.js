@@ -174,6 +174,25 @@ class Page {
     for (const name of names) await this.press(name);
   }
 
+  // A finger on the screen: down at (x, y), along a path, up.
+  async touch(type, x, y) {
+    const touchPoints = type === 'touchEnd' ? [] : [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+    await this.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+
+  async tap(x, y) {
+    await this.touch('touchStart', x, y);
+    await this.touch('touchEnd');
+  }
+
+  async swipe(from, to, steps = 8) {
+    await this.touch('touchStart', from.x, from.y);
+    for (let i = 1; i <= steps; i++) {
+      await this.touch('touchMove', from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    }
+    await this.touch('touchEnd');
+  }
+
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(data, 'base64');

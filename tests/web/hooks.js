@@ -37,6 +37,13 @@
     test.keys.push({ code: event.code, alt: event.altKey, prevented: event.defaultPrevented });
   });
 
+  // Each finger or pointer that came down, and on what.
+  test.pointers = [];
+  document.addEventListener('pointerdown', (event) => {
+    const target = event.target;
+    test.pointers.push((target && ((target.dataset && target.dataset.code) || target.id)) || '?');
+  }, true);
+
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     const now = performance.now();

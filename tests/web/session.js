@@ -24,13 +24,15 @@ function drawReferences(webref, hundredths, work) {
 }
 
 // A page of the browser with the hooks in it, the time of day held at
-// hundredths, on its way to url.
-async function openPage(browser, url, hundredths, { width, height, audio = true, worklet = true }) {
+// hundredths, on its way to url; with touch, as a phone's: a mobile
+// viewport, touch events and a coarse pointer.
+async function openPage(browser, url, hundredths, { width, height, audio = true, worklet = true, touch = false }) {
   const page = await browser.newPage();
   await page.send('Page.enable');
   await page.send('Runtime.enable');
   await page.send('Performance.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: touch ? 2 : 1, mobile: touch });
+  if (touch) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');
   await page.send('Page.addScriptToEvaluateOnNewDocument', {
     source: `var HAYBOP_TEST_HUNDREDTHS = ${hundredths};\nvar HAYBOP_TEST_NO_AUDIO = ${!audio};\n` +

@@ -3,7 +3,7 @@
 // game runs, the waits that hand the browser its thread, and the speaker,
 // which runs in an AudioWorklet off the page's thread.
 mergeInto(LibraryManager.library, {
-  $HB__deps: ['$Asyncify', '$FS', '$HBAudio', 'hb_key_down', 'hb_fit_picture', 'hb_message_space',
+  $HB__deps: ['$Asyncify', '$FS', '$HBAudio', '$HBTouch', 'hb_key_down', 'hb_fit_picture', 'hb_message_space',
               'hb_message_arrived'],
   $HB: {
     ready: false,
@@ -36,6 +36,7 @@ mergeInto(LibraryManager.library, {
           HB.canvas.focus();
         });
       }
+      HBTouch.init();
       HB.layout();
     },
 
@@ -80,6 +81,18 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // A key of the on-screen keypad or a tap on the picture, by its
+    // KeyboardEvent code and key, on the keyboard's own path.
+    press: function(code, key) {
+      if (HB.onGesture) {
+        HB.onGesture();
+        return;
+      }
+      if (!HB.shown) return;
+      var taken = HB.call(function(c, k) { return _hb_key_down(c, k, 0); }, code, key);
+      if (taken === 1) HB.resume();
+    },
+
     // A message from outside for the game (a Uint8Array: another machine's
     // link, a host feature): queued, and the game's wait woken to take it.
     // False when no game runs to take it.
@@ -115,23 +128,25 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The picture at 4:3, as large as the window lets it, in whole device
-    // pixels; the full-screen button keeps a corner of its own.
+    // The picture at 4:3, as large as the window lets it beside the keypad,
+    // in whole device pixels; the corner buttons keep their corners.
     layout: function() {
       var canvas = HB.canvas;
       if (!canvas) return;
       var ratio = window.devicePixelRatio || 1;
-      var width = Math.round(window.innerWidth * ratio), height = Math.round(window.innerHeight * ratio);
+      var room = HBTouch.room(window.innerWidth, window.innerHeight);
+      var left = Math.round(room[0] * ratio), top = Math.round(room[1] * ratio);
+      var width = Math.round(room[2] * ratio), height = Math.round(room[3] * ratio);
       var place = HB.fit(width, height, canvas.width, canvas.height);
-      var button = document.getElementById('fullscreen');
-      if (button) {
-        var size = Math.round(40 * ratio);
-        if (place[0] + place[2] > width - size && place[1] + place[3] > height - size) {
-          place = HB.fit(width, height - size, canvas.width, canvas.height);
-        }
+      var size = Math.round(40 * ratio);
+      var button = document.getElementById('fullscreen'), unfold = document.getElementById('keypad-show');
+      var low = place[1] + place[3] > height - size;
+      if (low && ((button && !button.hidden && place[0] + place[2] > width - size) ||
+                  (unfold && !unfold.hidden && place[0] < size))) {
+        place = HB.fit(width, height - size, canvas.width, canvas.height);
       }
-      canvas.style.left = place[0] / ratio + 'px';
-      canvas.style.top = place[1] / ratio + 'px';
+      canvas.style.left = (left + place[0]) / ratio + 'px';
+      canvas.style.top = (top + place[1]) / ratio + 'px';
       canvas.style.width = place[2] / ratio + 'px';
       canvas.style.height = place[3] / ratio + 'px';
     },
@@ -352,6 +367,7 @@ mergeInto(LibraryManager.library, {
       HB.shown = true;
       canvas.hidden = false;
       canvas.focus();
+      HBTouch.update();
     }
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     HB.context.putImageData(new ImageData(bytes, width, height), 0, 0, 0, top, width, rows);
@@ -361,6 +377,7 @@ mergeInto(LibraryManager.library, {
   hb_close_picture: function() {
     HB.shown = false;
     HB.canvas.hidden = true;
+    HBTouch.update();
   },
 
   hb_now_ms: function() {
