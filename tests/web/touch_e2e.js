@@ -12,7 +12,8 @@
 // the picture keeps 4:3 and takes all the room it has; swipes (a swipe from
 // the left edge goes back a page where nothing holds it), a double tap and
 // a long press neither leave, scroll, zoom nor select; the
-// keypad can be hidden and comes back.
+// keypad can be hidden and comes back; a screen reader finds the picture
+// named and the keypad a named group of named buttons.
 //
 // Every check reports; the test fails at the end if any did.
 // Usage: touch_e2e.js <page folder> <haybop_webref>
@@ -140,6 +141,24 @@ async function expectLayout(page, width, height) {
          `${keys.length} keys, the smallest ${Math.min(...keys.map((k) => Math.min(k.width, k.height))).toFixed(0)} px`;
 }
 
+// What a screen reader finds: the picture named, the keypad a named group
+// of buttons each with a name, in the order of the page.
+async function expectNamed(page) {
+  const { nodes } = await page.send('Accessibility.getFullAXTree');
+  const name = (node) => (node.name && node.name.value) || '';
+  const role = (node) => (node.role && node.role.value) || '';
+  const picture = nodes.find((node) => (role(node) === 'img' || role(node) === 'image') && name(node));
+  if (!picture) throw new Error('the picture has no name');
+  const group = nodes.find((node) => role(node) === 'group' && name(node) === 'Game keys');
+  if (!group) throw new Error('no group named "Game keys"');
+  const want = await page.evaluate("document.querySelectorAll('#keypad > button').length");
+  const buttons = nodes.filter((node) => role(node) === 'button' && !node.ignored);
+  const unnamed = buttons.filter((node) => !name(node).trim());
+  if (unnamed.length) throw new Error(`${unnamed.length} buttons have no name`);
+  if (buttons.length < want) throw new Error(`a screen reader finds ${buttons.length} buttons, the keypad has ${want}`);
+  return `the picture is "${name(picture)}"; ${buttons.length} named buttons, the keypad's in a group "Game keys"`;
+}
+
 // Where the page is: its address, history, scroll and zoom.
 function whereabouts(page) {
   return page.evaluate(`({ href: location.href, history: history.length, x: window.scrollX, y: window.scrollY,
@@ -170,6 +189,7 @@ async function playMatch(browser, url, match, width, height) {
     const [title, instructions, menu, ...rest] = match.steps;
     await check(say('the title'), () => tapStep(page, match.pictures, title, 30));
     await check(say('the keypad'), () => expectLayout(page, width, height));
+    await check(say('the picture and every key have a name a screen reader says'), () => expectNamed(page));
     await check(say('a key shows itself pressed while the finger is on it'), async () => {
       const box = await boxOf(page, '#keypad [data-code="KeyI"]');
       const look = `(() => { const e = document.querySelector('#keypad [data-code="KeyI"]');
