@@ -1,7 +1,9 @@
 #!/usr/bin/env node
-// A static file server for the page, on 127.0.0.1 only.
-//   node serve.js <folder> [port]   serves the folder and prints its address
-// As a module: serve(folder, port) resolves to { url, close }.
+// A static file server for the page, on 127.0.0.1 only unless asked.
+//   node serve.js <folder> [port] [--lan]   serves the folder and prints its address
+// --lan listens on every network of the machine, so a phone on the same
+// network can load the page; it says so, with the addresses to open.
+// As a module: serve(folder, port, host) resolves to { url, close, address }.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -15,7 +17,7 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
 };
 
-function serve(folder, port = 0) {
+function serve(folder, port = 0, host = '127.0.0.1') {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     let name;
@@ -45,23 +47,40 @@ function serve(folder, port = 0) {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => {
+    server.listen(port, host, () => {
       const url = `http://127.0.0.1:${server.address().port}/`;
-      resolve({ url, close: () => new Promise((done) => server.close(done)) });
+      resolve({ url, address: server.address(), close: () => new Promise((done) => server.close(done)) });
     });
   });
 }
 
 module.exports = { serve };
 
+// The machine's own addresses on its networks, for a phone to open.
+function lanAddresses() {
+  const found = [];
+  for (const list of Object.values(require('os').networkInterfaces())) {
+    for (const entry of list || []) {
+      if (!entry.internal && (entry.family === 'IPv4' || entry.family === 4)) found.push(entry.address);
+    }
+  }
+  return found;
+}
+
 if (require.main === module) {
-  const [folder, port] = process.argv.slice(2);
-  if (!folder) {
-    console.error('usage: serve.js <folder> [port]');
+  const args = process.argv.slice(2);
+  const lan = args.includes('--lan');
+  const [folder, port] = args.filter((arg) => arg !== '--lan');
+  if (!folder || (port !== undefined && !/^[0-9]+$/.test(port))) {
+    console.error('usage: serve.js <folder> [port] [--lan]');
     process.exit(2);
   }
-  serve(folder, Number(port || 0)).then(({ url }) => {
+  serve(folder, Number(port || 0), lan ? '0.0.0.0' : '127.0.0.1').then(({ url, address }) => {
     console.log(`Haybop is served at ${url}haybop.html  (Ctrl+C stops it)`);
+    if (lan) {
+      console.log('Listening on this machine\'s networks too: anyone on them can load the page.');
+      for (const ip of lanAddresses()) console.log(`  on a phone on the same network: http://${ip}:${address.port}/haybop.html`);
+    }
   }, (error) => {
     console.error(`cannot serve ${folder}: ${error.message}`);
     process.exit(1);
