@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "device/desktop/picture_scale.h"
@@ -65,6 +66,60 @@ TEST(PictureScaleTest, TheWeightsAreTheOnesTheWindowHasShown) {
     EXPECT_EQ(tap.near, c.near) << "column " << c.column;
     EXPECT_EQ(tap.far, c.far) << "column " << c.column;
     EXPECT_EQ(tap.weight, c.weight) << "column " << c.column;
+  }
+}
+
+TEST(PictureScaleTest, ColumnsWeighAsTheRendererRoundsThemInTheWindow) {
+  // Read back from the renderer: the picture 933 wide from a stage of 1280,
+  // at columns whose exact weight lies within a hair of a half, so that its
+  // single-precision coordinate rounds them the other way from the exact
+  // one, and differently with where the picture sits in the window.
+  struct Case {
+    int windowWidth, windowHeight, column, near, far, weight;
+  };
+  for (const Case& c : {Case{1280, 720, 80, 54, 55, 241}, Case{1280, 720, 421, 288, 289, 196},
+                        Case{1280, 720, 871, 597, 598, 32}, Case{1280, 720, 170, 116, 117, 106},
+                        Case{1024, 768, 170, 116, 117, 105}, Case{1024, 768, 421, 288, 289, 196},
+                        Case{1024, 768, 440, 301, 302, 212}, Case{1024, 768, 80, 54, 55, 240},
+                        Case{1000, 700, 189, 129, 130, 122}, Case{1000, 700, 511, 350, 351, 60}}) {
+    PictureScaler scaler;
+    scaler.Fit(c.windowWidth, c.windowHeight, kWidth, kHeight);
+    ASSERT_EQ(scaler.Layout().width, 933);
+    const ScaleTap& tap = scaler.Columns()[static_cast<std::size_t>(c.column)];
+    const std::string where = std::to_string(c.windowWidth) + " x " +
+                              std::to_string(c.windowHeight) + " column " +
+                              std::to_string(c.column);
+    EXPECT_EQ(tap.near, c.near) << where;
+    EXPECT_EQ(tap.far, c.far) << where;
+    EXPECT_EQ(tap.weight, c.weight) << where;
+  }
+  // Away from a half the window's columns are the exact ones.
+  PictureScaler scaler;
+  scaler.Fit(1920, 1080, kWidth, kHeight);
+  const std::vector<ScaleTap> exact = ScaleTaps(1400, 1920, kWidth);
+  ASSERT_EQ(scaler.Columns().size(), exact.size());
+  for (std::size_t k = 0; k < exact.size(); ++k) {
+    ASSERT_EQ(scaler.Columns()[k].near, exact[k].near) << "column " << k;
+    ASSERT_EQ(scaler.Columns()[k].weight, exact[k].weight) << "column " << k;
+  }
+}
+
+TEST(PictureScaleTest, RowsWeighAsTheRendererRoundsThemInTheWindow) {
+  // Read back from the renderer: 933 rows from a stage of 1050, each
+  // source row three times, the picture at 7,0 and at 7,10 of a window of
+  // 1300 x 1000, where two rows round the other way from the exact weight.
+  struct Case {
+    int top, row, near, far, weight;
+  };
+  for (const Case& c : {Case{0, 607, 227, 228, 46}, Case{0, 743, 278, 279, 60},
+                        Case{10, 607, 227, 228, 46}, Case{10, 743, 278, 279, 60}}) {
+    const PictureLayout layout{7, c.top, 1280, 933, 1280, 1050};
+    const std::vector<ScaleTap> rows = WindowTaps(layout, 1300, 1000, kWidth, kHeight, false);
+    ASSERT_EQ(rows.size(), 933U);
+    const ScaleTap& tap = rows[static_cast<std::size_t>(c.row)];
+    EXPECT_EQ(tap.near, c.near) << "row " << c.row << " from " << c.top;
+    EXPECT_EQ(tap.far, c.far) << "row " << c.row << " from " << c.top;
+    EXPECT_EQ(tap.weight, c.weight) << "row " << c.row << " from " << c.top;
   }
 }
 

@@ -2,9 +2,9 @@
 # The picture the window shows, pixel for pixel: scaled by the game itself
 # into the window's pixels, against the same title shown by SDL's OpenGL
 # renderer (SDL_RENDER_DRIVER=opengl), full screen at each screen size the
-# window tests use and in a window. They agree but where the renderer's own
-# float arithmetic rounds a near-even blend the other way: a step of one in
-# one channel, on a few columns.
+# window tests use and in a window. They must agree in every pixel, down to
+# the columns where the renderer's single-precision coordinate rounds a
+# blend within a hair of a half the other way from the exact weight.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 need_tools python3
@@ -40,7 +40,7 @@ for i in range(0, len(a), 3):
         differ += 1
         worst = max(worst, d)
 print(f"{differ} of {wa * ha} pixels differ, by at most {worst}")
-sys.exit(0 if worst <= 1 and differ * 200 <= wa * ha else 1)
+sys.exit(0 if differ == 0 else 1)
 PY
 }
 

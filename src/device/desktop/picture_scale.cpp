@@ -1,6 +1,7 @@
 #include "device/desktop/picture_scale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace haybop {
@@ -40,6 +41,55 @@ std::vector<ScaleTap> ScaleTaps(int target, int stage, int source) {
   return taps;
 }
 
+std::vector<ScaleTap> WindowTaps(const PictureLayout& layout, int windowWidth, int windowHeight,
+                                 int sourceWidth, int sourceHeight, bool columns) {
+  const int target = columns ? layout.width : layout.height;
+  const int stage = columns ? layout.stageWidth : layout.stageHeight;
+  const int source = columns ? sourceWidth : sourceHeight;
+  std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(target, 0)));
+  if (layout.width <= 0 || layout.height <= 0 || stage <= 0 || source <= 0 || windowWidth <= 0 ||
+      windowHeight <= 0)
+    return taps;
+  const int repeat = std::max(1, stage / source);
+  // Single-precision steps, each rounded on its own, as the renderer takes
+  // them: the quad's corners through the window's projection, the texture
+  // coordinate's slope and its start from the top right corner (where it
+  // is 1 across and 0 down), then one fused step per pixel.
+  auto toWindow = [](int at, int size) {
+    const float scale = 2.0F / static_cast<float>(size);
+    const float half = static_cast<float>(size) / 2.0F;
+    const float product = scale * static_cast<float>(at);
+    const float clip = product - 1.0F;
+    return std::fma(clip, half, half);
+  };
+  const float left = toWindow(layout.x, windowWidth);
+  const float right = toWindow(layout.x + layout.width, windowWidth);
+  const float top = toWindow(layout.y, windowHeight);
+  const float bottom = toWindow(layout.y + layout.height, windowHeight);
+  const float across = left - right, down = bottom - top;
+  const float area = across * down;
+  const float inverse = 1.0F / area;
+  const float slope = std::fabs((columns ? down : across) * inverse);
+  const float corner = (columns ? right : top) - 0.5F;
+  const float cornerStep = slope * corner;
+  const float start = (columns ? 1.0F : 0.0F) - cornerStep;
+  const int first = columns ? layout.x : layout.y;
+  const auto stageSize = static_cast<float>(stage);
+  for (int k = 0; k < target; ++k) {
+    const float coordinate = std::fma(slope, static_cast<float>(first + k), start);
+    const float texel = coordinate * stageSize;
+    // In 256ths, to the nearest (ties to even), less half a stage pixel.
+    const long at = std::max(0L, std::lrint(texel * 256.0F) - 128L);
+    const auto near = static_cast<int>(std::min<long>(at >> 8, stage - 1));
+    const int far = std::min(near + 1, stage - 1);
+    ScaleTap& tap = taps[static_cast<std::size_t>(k)];
+    tap.near = near / repeat;
+    tap.far = far / repeat;
+    tap.weight = tap.near == tap.far ? 0 : static_cast<int>(at & 255);
+  }
+  return taps;
+}
+
 bool PictureScaler::Fit(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight) {
   if (targetWidth == targetWidth_ && targetHeight == targetHeight_ && sourceWidth == sourceWidth_ &&
       sourceHeight == sourceHeight_)
@@ -49,8 +99,15 @@ bool PictureScaler::Fit(int targetWidth, int targetHeight, int sourceWidth, int 
   sourceWidth_ = sourceWidth;
   sourceHeight_ = sourceHeight;
   layout_ = FitPicture(targetWidth, targetHeight, sourceWidth, sourceHeight);
-  columns_ = ScaleTaps(layout_.width, layout_.stageWidth, sourceWidth);
-  rows_ = ScaleTaps(layout_.height, layout_.stageHeight, sourceHeight);
+  // Without a stage the renderer draws the picture unblended, the exact
+  // taps' whole-number repeats.
+  if (layout_.stageWidth == layout_.width && layout_.stageHeight == layout_.height) {
+    columns_ = ScaleTaps(layout_.width, layout_.stageWidth, sourceWidth);
+    rows_ = ScaleTaps(layout_.height, layout_.stageHeight, sourceHeight);
+  } else {
+    columns_ = WindowTaps(layout_, targetWidth, targetHeight, sourceWidth, sourceHeight, true);
+    rows_ = WindowTaps(layout_, targetWidth, targetHeight, sourceWidth, sourceHeight, false);
+  }
   nearRow_.assign(columns_.size(), 0);
   farRow_.assign(columns_.size(), 0);
   return true;

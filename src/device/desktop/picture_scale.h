@@ -26,6 +26,14 @@ struct ScaleTap {
 // that repeats each of `source` pixels stage / source times.
 std::vector<ScaleTap> ScaleTaps(int target, int stage, int source);
 
+// The columns (or else the rows) of a picture of sourceWidth x sourceHeight
+// laid out in a window of windowWidth x windowHeight, the way SDL's OpenGL
+// renderer on a software rasterizer places them: ScaleTaps but where its
+// single-precision texture coordinate rounds a weight within a hair of a
+// half the other way.
+std::vector<ScaleTap> WindowTaps(const PictureLayout& layout, int windowWidth, int windowHeight,
+                                 int sourceWidth, int sourceHeight, bool columns);
+
 // A rectangle of target pixels, x and y from the target's corner.
 struct TargetRect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -39,6 +47,8 @@ class PictureScaler {
   // changed, and with it what the target must show everywhere.
   bool Fit(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
   const PictureLayout& Layout() const { return layout_; }
+  const std::vector<ScaleTap>& Columns() const { return columns_; }
+  const std::vector<ScaleTap>& Rows() const { return rows_; }
 
   // The target pixels that show any of the source pixels from left..right
   // by top..bottom (both included): what to redraw when they changed.
