@@ -1,7 +1,8 @@
 #!/usr/bin/env node
-// scripts/serve.js as a player starts it: on this machine alone by default,
-// where the machine's network address gets no answer; with --lan on its
-// networks too, which it says, and the address it prints serves the page.
+// scripts/serve.js as a player starts it: on this machine alone by default;
+// with --lan on its networks too, which it says, naming the address to open
+// on a phone. Where it listens is read from the kernel's socket table, so
+// the test sends nothing to any address but 127.0.0.1.
 // Usage: serve_test.js
 'use strict';
 const { spawn } = require('child_process');
@@ -41,6 +42,31 @@ function start(folder, args) {
   });
 }
 
+// The local address the listening socket on port is bound to, as the kernel
+// lists it ("127.0.0.1", "0.0.0.0", "::"), or null where there is no table.
+function boundAddress(port) {
+  const hexPort = port.toString(16).toUpperCase().padStart(4, '0');
+  for (const [table, family] of [['/proc/net/tcp', 4], ['/proc/net/tcp6', 6]]) {
+    let text;
+    try {
+      text = fs.readFileSync(table, 'utf8');
+    } catch {
+      continue;
+    }
+    for (const line of text.split('\n').slice(1)) {
+      const fields = line.trim().split(/\s+/);
+      // Fields: slot, local address:port, remote, state (0A is listening) ...
+      if (fields.length < 4 || fields[3] !== '0A') continue;
+      const [hexAddress, port16] = fields[1].split(':');
+      if (port16 !== hexPort) continue;
+      if (family === 6) return /^0+$/.test(hexAddress) ? '::' : hexAddress;
+      const bytes = hexAddress.match(/../g).map((b) => parseInt(b, 16)).reverse();
+      return bytes.join('.');
+    }
+  }
+  return null;
+}
+
 function get(host, port) {
   return new Promise((resolve) => {
     const request = http.get({ host, port, path: '/haybop.html', timeout: 5000 }, (response) => {
@@ -58,8 +84,8 @@ async function main() {
   const lan = lanAddress();
   let failed = 0;
   const cases = [
-    { what: 'by default', args: [], says: false, lanAnswers: false },
-    { what: 'with --lan', args: ['--lan'], says: true, lanAnswers: true },
+    { what: 'by default', args: [], says: false, bound: ['127.0.0.1'] },
+    { what: 'with --lan', args: ['--lan'], says: true, bound: ['0.0.0.0', '::'] },
   ];
   for (const c of cases) {
     let server = null;
@@ -69,15 +95,15 @@ async function main() {
       if (says !== c.says) throw new Error(`it ${says ? 'said' : 'did not say'} it listens on the networks: ${server.said}`);
       const here = await get('127.0.0.1', server.port);
       if (here !== 200) throw new Error(`127.0.0.1 answered ${here}`);
-      if (lan) {
-        const there = await get(lan, server.port);
-        if ((there === 200) !== c.lanAnswers) throw new Error(`the machine's address ${lan} answered ${there}`);
-        if (c.says && !server.said.includes(`http://${lan}:${server.port}/haybop.html`)) {
-          throw new Error(`it did not name ${lan} for a phone: ${server.said}`);
-        }
+      const bound = boundAddress(server.port);
+      if (bound !== null && !c.bound.includes(bound)) {
+        throw new Error(`it listens on ${bound}, not ${c.bound.join(' or ')}`);
+      }
+      if (c.says && lan && !server.said.includes(`http://${lan}:${server.port}/haybop.html`)) {
+        throw new Error(`it did not name ${lan} for a phone: ${server.said}`);
       }
       console.log(`ok: ${c.what}: ${c.says ? 'says it listens on the networks' : 'on this machine alone'}` +
-                  (lan ? `, ${lan} ${c.lanAnswers ? 'serves the page' : 'gets no answer'}` : ' (no network address to try)'));
+                  (bound !== null ? `, bound to ${bound}` : ' (no socket table to read)'));
     } catch (error) {
       failed++;
       console.error(`FAIL: ${c.what}: ${error.message}`);
