@@ -139,8 +139,13 @@ class Page {
     this.sessionId = sessionId;
     this.console = [];
     this.errors = [];
+    // Every answer the page got (with Network enabled): { url, status }.
+    this.responses = [];
     browser.listeners.add((message) => {
       if (message.sessionId !== sessionId) return;
+      if (message.method === 'Network.responseReceived') {
+        this.responses.push({ url: message.params.response.url, status: message.params.response.status });
+      }
       if (message.method === 'Runtime.consoleAPICalled') {
         this.console.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));
       } else if (message.method === 'Runtime.exceptionThrown') {

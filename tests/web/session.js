@@ -31,6 +31,7 @@ async function openPage(browser, url, hundredths, { width, height, audio = true,
   await page.send('Page.enable');
   await page.send('Runtime.enable');
   await page.send('Performance.enable');
+  await page.send('Network.enable');
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: touch ? 2 : 1, mobile: touch });
   if (touch) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');

@@ -146,6 +146,36 @@ async function expectNoDelayEndedEarly(page) {
   return `none of ${changes.length} tone changes came before its time on the game's timeline`;
 }
 
+// The page as an app: its manifest parses with the fields an install needs,
+// each icon it and the page name is an image of its stated size, and no
+// request of the page went unanswered.
+async function expectInstallable(page) {
+  const { url, errors, data } = await page.send('Page.getAppManifest');
+  if (!url) throw new Error('the page names no manifest');
+  if (errors.length) throw new Error(`the manifest has errors: ${errors.map((e) => e.message).join('; ')}`);
+  const manifest = JSON.parse(data);
+  const want = { name: 'Haybop', display: 'standalone', orientation: 'landscape' };
+  for (const [field, value] of Object.entries(want)) {
+    if (manifest[field] !== value) throw new Error(`the manifest's ${field} is ${JSON.stringify(manifest[field])}, not ${value}`);
+  }
+  if (!/^#[0-9a-f]{6}$/i.test(manifest.theme_color || '')) throw new Error(`no theme colour: ${manifest.theme_color}`);
+  const icons = (manifest.icons || []).map((icon) => ({ src: new URL(icon.src, url).href, sizes: icon.sizes }));
+  if (!icons.some((icon) => Number(icon.sizes.split('x')[0]) >= 144)) throw new Error('no icon of 144 pixels or more');
+  const favicon = await page.evaluate(`(() => { const l = document.querySelector('link[rel=icon]'); return l && { src: l.href, sizes: l.sizes.value }; })()`);
+  if (!favicon) throw new Error('the page names no favicon');
+  for (const icon of [...icons, favicon]) {
+    const got = await page.evaluate(`fetch(${JSON.stringify(icon.src)}).then(async (r) => {
+      if (!r.ok) return 'HTTP ' + r.status;
+      const b = await createImageBitmap(await r.blob());
+      return b.width + 'x' + b.height; }).catch((e) => String(e))`);
+    if (got !== icon.sizes) throw new Error(`the icon ${icon.src} is ${got}, not ${icon.sizes}`);
+  }
+  const failed = page.responses.filter((r) => r.status >= 400);
+  if (failed.length) throw new Error(`requests failed: ${failed.map((r) => `${r.url} ${r.status}`).join(', ')}`);
+  if (!page.responses.some((r) => r.url.endsWith('/haybop.wasm'))) throw new Error('the page\'s requests went unseen');
+  return `the manifest and ${icons.length + 1} icons, and all ${page.responses.length} requests answered`;
+}
+
 async function main() {
   const chromium = findChromium();
   if (!chromium) {
@@ -180,6 +210,8 @@ async function main() {
         await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
       }
     });
+    await check('the page is installable: a manifest, its icons and a favicon, and no request failed',
+                () => expectInstallable(page));
     await check('the page read its artwork files', () => {
       const artwork = page.console.filter((line) => /FARM\.(SHP|PAL)/.test(line));
       if (artwork.length) throw new Error(`it said: ${artwork.join('; ')}`);
