@@ -139,12 +139,20 @@ class Page {
     this.sessionId = sessionId;
     this.console = [];
     this.errors = [];
-    // Every answer the page got (with Network enabled): { url, status }.
+    // Every answer the page got (with Network enabled): { url, status,
+    // bytes }, bytes being what came over the wire, headers and all, once
+    // it has all come.
     this.responses = [];
+    const byRequest = new Map();
     browser.listeners.add((message) => {
       if (message.sessionId !== sessionId) return;
       if (message.method === 'Network.responseReceived') {
-        this.responses.push({ url: message.params.response.url, status: message.params.response.status });
+        const answer = { url: message.params.response.url, status: message.params.response.status, bytes: null };
+        byRequest.set(message.params.requestId, answer);
+        this.responses.push(answer);
+      } else if (message.method === 'Network.loadingFinished') {
+        const answer = byRequest.get(message.params.requestId);
+        if (answer) answer.bytes = message.params.encodedDataLength;
       }
       if (message.method === 'Runtime.consoleAPICalled') {
         this.console.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));

@@ -276,8 +276,25 @@ async function main() {
 
     // Where the browser has no AudioWorklet the page plays the same sound
     // from its own thread.
+    const firstVisit = page;
     page = current = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS,
                                     { width: WIDTH, height: HEIGHT, worklet: false });
+    // That page is a revisit: what the first one fetched is in the
+    // browser's cache and the server answers 304 to each of its tags.
+    await check('the first visit came compressed and a revisit transfers under 10 KB', async () => {
+      await expectCard(page, 'start', 30);
+      const sum = (answers) => answers.reduce((total, a) => total + a.bytes, 0);
+      const first = firstVisit.responses.filter((a) => /\/haybop\.(html|js|wasm)$/.test(a.url));
+      if (first.length !== 3 || first.some((a) => a.bytes === null)) throw new Error(`the first visit's page: ${JSON.stringify(first)}`);
+      const sizes = ['html', 'js', 'wasm'].map((ext) => fs.statSync(path.join(pageDir, `haybop.${ext}`)).size);
+      if (sum(first) > sizes.reduce((a, b) => a + b) / 2) throw new Error(`the first visit sent ${sum(first)} bytes for ${sizes.join(' + ')}`);
+      const again = page.responses;
+      if (!again.some((a) => a.url.endsWith('/haybop.wasm'))) throw new Error('the revisit fetched no module');
+      if (again.some((a) => a.bytes === null)) throw new Error(`the revisit left requests unfinished: ${JSON.stringify(again)}`);
+      if (sum(again) >= 10240) throw new Error(`the revisit transferred ${sum(again)} bytes: ${JSON.stringify(again)}`);
+      return `the first visit's page was ${sum(first)} bytes for ${sizes.reduce((a, b) => a + b)}; ` +
+             `the revisit transferred ${sum(again)} bytes in ${again.length} requests`;
+    });
     await check('without an AudioWorklet the fanfare sounds all the same', async () => {
       await expectCard(page, 'start', 30);
       await step(page, pictures, 'title', 30, ' ');
