@@ -227,5 +227,46 @@ TEST(VolumeTest, AChangeOfVolumeGlidesWithoutAClick) {
   EXPECT_NEAR(last, VolumeGain(10), 1e-6);
 }
 
+TEST(VolumeTest, AKeptRecordReadsBackAndADamagedOneGivesTheDefault) {
+  struct Case {
+    const char* record;
+    int percent;
+    bool muted;
+  };
+  const Case cases[] = {
+      {"50", 50, false},
+      {"0 muted", 0, true},
+      {"100", 100, false},
+      {"35 muted", 35, true},
+      {"", 60, false},
+      {"101", 60, false},
+      {"-5", 60, false},
+      {"5O", 60, false},
+      {" muted", 60, false},
+      {"50 mute", 60, false},
+      {"50muted", 60, false},
+      {"0050", 60, false},
+      {"50 muted muted", 60, false},
+      {"{\"v\":50}", 60, false},
+      {"50\n", 60, false},
+  };
+  for (const Case& c : cases) {
+    const Volume volume = ReadVolumeRecord(c.record);
+    EXPECT_EQ(volume.Percent(), c.percent) << '"' << c.record << '"';
+    EXPECT_EQ(volume.Muted(), c.muted) << '"' << c.record << '"';
+  }
+  // Every state a player can reach is kept as it was.
+  for (int percent = 0; percent <= 100; ++percent) {
+    for (const bool muted : {false, true}) {
+      Volume kept;
+      kept.SetPercent(percent);
+      kept.SetMuted(muted);
+      const Volume read = ReadVolumeRecord(VolumeRecord(kept));
+      EXPECT_EQ(read.Percent(), percent);
+      EXPECT_EQ(read.Muted(), muted);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace haybop

@@ -301,6 +301,38 @@ async function main() {
       await expectFanfare(page, work);
       expectNoErrors(page);
     });
+    // The volume and mute are kept between visits, in the page's storage;
+    // the first page left the level at 50 %, unmuted.
+    const CTRL = 2;
+    const volumeKeys = async (...steps) => {
+      for (const [key, want] of steps) {
+        await page.press(key, CTRL);
+        await waitFor(`the title "${want}"`, 10, () => page.evaluate(`document.title === ${JSON.stringify(want)}`));
+      }
+    };
+    const revisit = async () => {
+      await page.send('Page.reload');
+      await expectCard(page, 'start', 30);
+      await step(page, pictures, 'title', 30, ' ');
+    };
+    await check('the volume and mute are kept between visits', async () => {
+      await volumeKeys(['-', 'Haybop - volume 40%'], ['0', 'Haybop - muted']);
+      await revisit();
+      await volumeKeys(['0', 'Haybop - volume 40%'], ['-', 'Haybop - volume 30%']);
+      await revisit();
+      await volumeKeys(['0', 'Haybop - muted']);
+    });
+    for (const [what, change] of [['a damaged record', "localStorage.setItem('haybop.volume', '3O muted')"],
+                                  ['a level out of range', "localStorage.setItem('haybop.volume', '250')"],
+                                  ['a record far too long', "localStorage.setItem('haybop.volume', '40'.padEnd(100000))"],
+                                  ['no record', "localStorage.removeItem('haybop.volume')"]]) {
+      await check(`${what} gives the default volume`, async () => {
+        await page.evaluate(change);
+        await revisit();
+        await volumeKeys(['0', 'Haybop - muted'], ['0', 'Haybop - volume 60%']);
+      });
+    }
+    await check('the page threw nothing after its visits', () => expectNoErrors(page));
     reportPage(page);
   } catch (error) {
     // Only the browser itself failing lands here: the checks go on by themselves.

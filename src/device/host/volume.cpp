@@ -51,4 +51,26 @@ std::optional<std::string> PressVolumeKey(Volume& volume, HostAction action, boo
   return VolumeTitle("Haybop", volume);
 }
 
+std::string VolumeRecord(const Volume& volume) {
+  return std::to_string(volume.Percent()) + (volume.Muted() ? " muted" : "");
+}
+
+Volume ReadVolumeRecord(std::string_view record) {
+  Volume volume;
+  constexpr std::string_view kMuted = " muted";
+  const bool muted =
+      record.size() > kMuted.size() && record.substr(record.size() - kMuted.size()) == kMuted;
+  const std::string_view digits = muted ? record.substr(0, record.size() - kMuted.size()) : record;
+  if (digits.empty() || digits.size() > 3) return Volume();
+  int percent = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return Volume();
+    percent = percent * 10 + (c - '0');
+  }
+  if (percent > 100) return Volume();
+  volume.SetPercent(percent);
+  volume.SetMuted(muted);
+  return volume;
+}
+
 }  // namespace haybop

@@ -53,4 +53,11 @@ std::string VolumeTitle(std::string_view title, const Volume& volume);
 // changed nothing to show (a repeat of mute, or no volume key at all).
 std::optional<std::string> PressVolumeKey(Volume& volume, HostAction action, bool repeat);
 
+// The volume as the page keeps it between visits: the level, then " muted"
+// when muted ("50", "50 muted").
+std::string VolumeRecord(const Volume& volume);
+// A kept record read back; anything else (nothing kept, a damaged or
+// foreign value, a level outside 0..100) gives the default volume.
+Volume ReadVolumeRecord(std::string_view record);
+
 }  // namespace haybop

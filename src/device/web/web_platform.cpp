@@ -353,6 +353,7 @@ namespace {
 // The player's volume, as on the desktop; the page applies its gain.
 haybop::Volume volume;
 std::string volumeTitle;
+std::string volumeRecord;
 }  // namespace
 
 // Called by web_platform.js.
@@ -377,6 +378,15 @@ EMSCRIPTEN_KEEPALIVE double hb_volume_gain() {
 }
 EMSCRIPTEN_KEEPALIVE const char* hb_volume_title() {
   return volumeTitle.c_str();
+}
+// The volume kept between visits: read once at the start (null when nothing
+// was kept), and what to keep after a change.
+EMSCRIPTEN_KEEPALIVE void hb_volume_load(const char* record) {
+  volume = haybop::ReadVolumeRecord(record != nullptr ? record : "");
+}
+EMSCRIPTEN_KEEPALIVE const char* hb_volume_record() {
+  volumeRecord = haybop::VolumeRecord(volume);
+  return volumeRecord.c_str();
 }
 
 // A keydown: code is KeyboardEvent.code, key its KeyboardEvent.key; the bits

@@ -4,7 +4,7 @@
 // which runs in an AudioWorklet off the page's thread.
 mergeInto(LibraryManager.library, {
   $HB__deps: ['$Asyncify', '$FS', '$HBAudio', '$HBTouch', 'hb_key_down', 'hb_fit_picture', 'hb_message_space',
-              'hb_message_arrived'],
+              'hb_message_arrived', 'hb_volume_load'],
   $HB: {
     ready: false,
     canvas: null,
@@ -37,7 +37,22 @@ mergeInto(LibraryManager.library, {
         });
       }
       HBTouch.init();
+      HB.loadVolume();
       HB.layout();
+    },
+
+    // The volume and mute of the last visit, before any key can change
+    // them. A page without storage (or one that refuses it) plays at the
+    // default; no record is longer than 32 characters, so a longer value is
+    // damaged whatever its start.
+    loadVolume: function() {
+      var record = null;
+      try {
+        record = window.localStorage.getItem('haybop.volume');
+      } catch (error) {
+        record = null;
+      }
+      HB.call(function(text) { _hb_volume_load(text); }, record === null ? '' : String(record).slice(0, 33), '');
     },
 
     // Wakes the game's wait, if it waits.
@@ -218,7 +233,8 @@ mergeInto(LibraryManager.library, {
     registerProcessor('haybop-speaker', HaybopSpeaker);
   },
 
-  $HBAudio__deps: ['hb_volume_adjust', 'hb_volume_gain', 'hb_volume_title', '$HBEngine', '$HBProcessor'],
+  $HBAudio__deps: ['hb_volume_adjust', 'hb_volume_gain', 'hb_volume_title', 'hb_volume_record', '$HBEngine',
+                   '$HBProcessor'],
   $HBAudio: {
     context: null,
     node: null,
@@ -230,7 +246,6 @@ mergeInto(LibraryManager.library, {
     renderedUs: null,  // the engine's clock: how much it has made, in microseconds
     lastPostMs: 0,
     titleTimer: 0,
-
     // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes
     // (taken is what hb_key_down said: 3, 4 or 5); the level shows in the
     // page's title for a moment.
@@ -238,6 +253,11 @@ mergeInto(LibraryManager.library, {
       if (!_hb_volume_adjust(taken, repeat ? 1 : 0)) return;
       if (HBAudio.gain) HBAudio.gain.gain.value = _hb_volume_gain();
       document.title = UTF8ToString(_hb_volume_title());
+      try {
+        window.localStorage.setItem('haybop.volume', UTF8ToString(_hb_volume_record()));
+      } catch (error) {
+        // not kept: the next visit starts at the default
+      }
       clearTimeout(HBAudio.titleTimer);
       HBAudio.titleTimer = setTimeout(function() { document.title = 'Haybop'; }, 1500);
     },
