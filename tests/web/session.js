@@ -26,12 +26,14 @@ function drawReferences(webref, hundredths, work) {
 // A page of the browser with the hooks in it, the time of day held at
 // hundredths, on its way to url; with touch, as a phone's: a mobile
 // viewport, touch events and a coarse pointer.
-async function openPage(browser, url, hundredths, { width, height, audio = true, worklet = true, touch = false }) {
+// With bypassWorker, its requests go to the server past any service worker.
+async function openPage(browser, url, hundredths, { width, height, audio = true, worklet = true, touch = false, bypassWorker = false }) {
   const page = await browser.newPage();
   await page.send('Page.enable');
   await page.send('Runtime.enable');
   await page.send('Performance.enable');
   await page.send('Network.enable');
+  if (bypassWorker) await page.send('Network.setBypassServiceWorker', { bypass: true });
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: touch ? 2 : 1, mobile: touch });
   if (touch) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const hooks = fs.readFileSync(path.join(__dirname, 'hooks.js'), 'utf8');

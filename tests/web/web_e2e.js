@@ -278,9 +278,10 @@ async function main() {
     // from its own thread.
     const firstVisit = page;
     page = current = await openPage(browser, `${server.url}haybop.html`, HUNDREDTHS,
-                                    { width: WIDTH, height: HEIGHT, worklet: false });
+                                    { width: WIDTH, height: HEIGHT, worklet: false, bypassWorker: true });
     // That page is a revisit: what the first one fetched is in the
-    // browser's cache and the server answers 304 to each of its tags.
+    // browser's cache and the server answers 304 to each of its tags (past
+    // the service worker, which would answer from its own cache).
     await check('the first visit came compressed and a revisit transfers under 10 KB', async () => {
       await expectCard(page, 'start', 30);
       const sum = (answers) => answers.reduce((total, a) => total + a.bytes, 0);
