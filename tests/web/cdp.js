@@ -25,14 +25,14 @@ function findChromium() {
 }
 
 class Browser {
-  static launch(executable, { width = 1280, height = 960 } = {}) {
+  static launch(executable, { width = 1280, height = 960, flags: extra = [] } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'haybop-chromium-'));
     const flags = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--mute-audio', `--window-size=${width},${height}`,
-      '--remote-debugging-pipe', `--user-data-dir=${profile}`,
+      '--remote-debugging-pipe', `--user-data-dir=${profile}`, ...extra,
     ];
     // Chromium will not start as root with its sandbox; other users keep it.
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');

@@ -156,6 +156,7 @@
         this.haybopTapped = true;
         const source = this, context = this.context;
         test.audioRate = context.sampleRate;
+        test.audioContext = context;
         if (addModule && !noWorklet && context.audioWorklet) {
           pendingTap = tapModule(context).then(() => {
             const tap = new AudioWorkletNode(context, 'haybop-test-tap', { numberOfOutputs: 0 });

@@ -266,6 +266,44 @@ async function playMatch(browser, url, match, width, height) {
   }
 }
 
+// Where the browser lets only a real gesture start sound: a game started by
+// events a script made (no activation) has its sound held suspended, and
+// is heard after the next real tap.
+async function soundAfterATap(chromium, url, match) {
+  const browser = Browser.launch(chromium, { width: 390, height: 844, flags: ['--autoplay-policy=document-user-activation-required'] });
+  try {
+    const page = current = await openPage(browser, url, HUNDREDTHS, { width: 390, height: 844, touch: true });
+    const untrusted = (selector) => page.evaluate(`document.querySelector(${JSON.stringify(selector)}).dispatchEvent(
+      new PointerEvent('pointerdown', { bubbles: true, cancelable: true, pointerType: 'touch' }))`);
+    await check('the start card, for a page with no gesture yet', () => expectCard(page, 'start', 60));
+    await check('the game started by a script\'s events, its sound held back', async () => {
+      await untrusted('#card');
+      const [title, instructions, menu, begin] = match.steps;
+      for (const step of [title, instructions, menu, begin]) {
+        const want = match.pictures[step.name];
+        await page.evaluate(`haybopTest.reference(${JSON.stringify(step.name)}, ${want.width}, ${want.height}, ${JSON.stringify(want.rgba.toString('base64'))})`);
+        for (const key of step.keys) await untrusted(selectorOf(key));
+        await waitFor(`the ${step.name} picture`, 45, () => page.evaluate(`haybopTest.compare(${JSON.stringify(step.name)})`));
+      }
+      const state = await page.evaluate('haybopTest.audioContext ? haybopTest.audioContext.state : "none"');
+      if (state !== 'suspended') throw new Error(`the sound is ${state}, not suspended: the browser let it start`);
+    });
+    await check('a real tap lets the sound out: the digit\'s beep is heard', async () => {
+      const before = await page.evaluate('haybopTest.audio.length');
+      await tapOn(page, '#keypad [data-code="Digit4"]');
+      const heard = await waitFor('a sound after the tap', 20, () => page.evaluate(`(() => {
+        const blocks = haybopTest.audio.slice(${before});
+        let loudest = 0;
+        for (const { samples } of blocks) for (let i = 0; i < samples.length; i++) loudest = Math.max(loudest, Math.abs(samples[i]));
+        return { ok: loudest > 0.05, why: haybopTest.audioContext.state + ', ' + blocks.length + ' blocks, the loudest ' + loudest, loudest };
+      })()`));
+      return `a real tap lets the sound out: the digit's beep is heard (peak ${heard.loudest.toFixed(2)})`;
+    });
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   const chromium = findChromium();
   if (!chromium) {
@@ -282,6 +320,7 @@ async function main() {
     for (const [width, height] of [[390, 844], [844, 390]]) {
       await playMatch(browser, `${server.url}haybop.html`, match, width, height);
     }
+    await soundAfterATap(chromium, `${server.url}haybop.html`, match);
   } catch (error) {
     failed++;
     console.error(`FAIL: ${error.message}`);

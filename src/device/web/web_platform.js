@@ -38,6 +38,7 @@ mergeInto(LibraryManager.library, {
       }
       HBTouch.init();
       HB.loadVolume();
+      HBAudio.listen();
       HB.layout();
     },
 
@@ -246,6 +247,9 @@ mergeInto(LibraryManager.library, {
     renderedUs: null,  // the engine's clock: how much it has made, in microseconds
     lastPostMs: 0,
     titleTimer: 0,
+    resuming: false,  // a resume asked for by a real gesture, not yet done
+    held: [],         // the tone changes made meanwhile
+
     // Ctrl+Minus and Ctrl+Plus step the volume, Ctrl+0 mutes and unmutes
     // (taken is what hb_key_down said: 3, 4 or 5); the level shows in the
     // page's title for a moment.
@@ -260,6 +264,28 @@ mergeInto(LibraryManager.library, {
       }
       clearTimeout(HBAudio.titleTimer);
       HBAudio.titleTimer = setTimeout(function() { document.title = 'Haybop'; }, 1500);
+    },
+
+    // A context the browser held suspended (the gesture that made it did
+    // not count as one that may start sound) is resumed at the next one,
+    // and the clocks measured again once it runs.
+    listen: function() {
+      var wake = function(event) {
+        var context = HBAudio.context;
+        if (!context || context.state !== 'suspended') return;
+        // Only a real gesture may let the sound out; a script's events ask in vain.
+        if (event.isTrusted) HBAudio.resuming = true;
+        context.resume().then(function() {
+          HBAudio.resuming = false;
+          if (HBAudio.renderedUs) HBAudio.measure(true);
+          var held = HBAudio.held;
+          HBAudio.held = [];
+          if (HBAudio.send && held.length) HBAudio.send({ changes: held });
+        }, function() { HBAudio.resuming = false; HBAudio.held = []; });
+      };
+      ['pointerdown', 'pointerup', 'touchend', 'keydown', 'keyup', 'click'].forEach(function(type) {
+        document.addEventListener(type, wake, true);
+      });
     },
 
     // Starts the sound; must be called from a key press or a click.
@@ -367,6 +393,13 @@ mergeInto(LibraryManager.library, {
     // before it and whether a wait for a key came between (see GameClock).
     post: function(gameUs, hz, lostUs, fresh) {
       if (!HBAudio.send) return;
+      // A held context plays nothing: its changes would only pile up unheard.
+      // Those of the gesture that lets it out wait until it runs and its
+      // clock is measured again.
+      if (HBAudio.context && HBAudio.context.state === 'suspended') {
+        if (HBAudio.resuming) HBAudio.held.push(gameUs, hz, lostUs, fresh);
+        return;
+      }
       var now = performance.now();
       if (now - HBAudio.lastPostMs > 1000) HBAudio.measure(false);
       HBAudio.lastPostMs = now;
